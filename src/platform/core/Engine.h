@@ -1,0 +1,169 @@
+#pragma once
+// The frame loop and the object world. One thread. Each frame, in order:
+//   1. input hooks;
+//   2. fixed steps while the accumulated game time holds fixedDeltaTime: FixedUpdate of
+//      every active component, then the physics hooks (step and contact events), then
+//      sequences waiting on the fixed step;
+//   3. Start of components not yet started, then Update;
+//   4. sequences whose wait is over; due scheduled calls; due delayed destroys;
+//   5. animate hooks (tweens, animators);
+//   6. LateUpdate;
+//   7. render hooks, OnPostRender, end-of-frame sequence steps;
+//   8. destroy what was destroyed; scene loads and activations.
+// Hosts (headless and windowed) only call Frame with the real time that passed.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Template.h"
+#include "platform/core/Time.h"
+
+namespace vx {
+
+// Reset runs when the engine is reset, so modules drop per-run state.
+enum class Phase { Input, Physics, Animate, Render, EndFrame, Reset };
+
+class Engine {
+public:
+    static Engine& Get();
+
+    // Runs one frame in which realDelta seconds of real time passed.
+    void Frame(double realDelta);
+    bool InFrame() const { return inFrame_; }
+
+    // Destroys every scene and object, clears hooks' per-run state and the clocks. The
+    // hooks registered by modules stay.
+    void Reset();
+
+    // Module work at a phase of the frame, run in order of `order`, then registration.
+    int AddHook(Phase phase, int order, std::function<void()> fn);
+    void RemoveHook(int id);
+
+    Scene& ActiveScene() { return *active_; }
+    Scene& RunLongScene() { return *runLong_; }
+    // Where new objects go: the scene being built, else the active scene.
+    Scene& TargetScene();
+
+    // Building: while a build is open, new components wait for it to end before Awake and
+    // OnEnable, so builders can configure them first.
+    void BeginBuild();
+    void EndBuild();
+
+    void Destroy(Object* target, float delaySeconds = 0.0f);
+    void DontDestroyOnLoad(SceneObject* object);
+    bool IsBuilding() const { return buildDepth_ > 0; }
+
+    // Scene machinery used by SceneManager.
+    std::unique_ptr<Scene> BuildDetached(const std::string& name,
+                                         const std::function<void(Scene&)>& builder);
+    void ActivateScene(std::unique_ptr<Scene> scene);
+    void RequestEndOfFrame(std::function<void()> fn);
+
+    // For benchmarks and tests.
+    size_t ComponentCount() const;
+    double FixedAccumulator() const { return fixedAccumulator_; }
+
+    // Internals used by components and objects.
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void AwakeAndEnable(Component* c);
+    void OnActivationChanged(SceneObject* o, bool nowActive);
+    SequenceId StartSequence(Component* owner, TimedSequence seq);
+    void StopSequence(SequenceId id);
+    void StopSequencesOf(const Component* owner);
+    int SequenceCountOf(const Component* owner) const;
+    void Schedule(Component* owner, std::function<void()> fn, float delay, float interval);
+    int PendingCallCountOf(const Component* owner) const;
+    bool InEndOfFramePhase() const { return inEndOfFrame_; }
+    void AdoptObject(Scene* scene, std::unique_ptr<SceneObject> object, SceneObject* parent);
+    void MoveObjectTree(SceneObject* root, Scene* target);
+
+private:
+    Engine();
+    struct Hook {
+        int id;
+        Phase phase;
+        int order;
+        std::function<void()> fn;
+    };
+    struct SequenceEntry {
+        uint64_t id;
+        TimedSequence::Handle handle;
+        const Component* owner;
+        bool stopped = false;
+    };
+    struct Call {
+        const Component* owner;
+        std::shared_ptr<Liveness> life;
+        std::function<void()> fn;
+        double due;
+        float interval;  // < 0: once
+        uint64_t order;
+    };
+    struct DelayedDestroy {
+        std::shared_ptr<Liveness> life;
+        double due;
+    };
+
+    void RunHooks(Phase phase);
+    void FixedStep();
+    void ResumeSequences(bool (*ready)(const TimedSequence::promise_type&));
+    void ResumeSequencesWhere(WaitKind kind);
+    void ResumeDue();
+    void RunCalls();
+    void ProcessDestroys();
+    void DestroyNow(SceneObject* o);
+    void DestroyComponentNow(Component* c);
+    void UnloadScene(Scene& scene);
+    void CompactRegistry();
+    void CollectSequences();
+    template <class Fn>
+    void ForEachRunning(Fn&& fn);
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> runLong_;
+    std::vector<Scene*> buildTargets_;
+    int buildDepth_ = 0;
+
+    std::vector<Component*> registry_;
+    bool registryDirty_ = false;
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    std::vector<SequenceEntry> sequences_;
+    uint64_t nextSequenceId_ = 1;
+    std::vector<Call> calls_;
+    uint64_t nextCallOrder_ = 0;
+    std::vector<Object*> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::function<void()>> endOfFrame_;
+    double fixedAccumulator_ = 0.0;
+    bool inFrame_ = false;
+    bool inEndOfFrame_ = false;
+};
+
+// Free-function forms game code uses.
+inline void Destroy(Object* target, float delaySeconds = 0.0f) {
+    Engine::Get().Destroy(target, delaySeconds);
+}
+inline void DontDestroyOnLoad(SceneObject* object) { Engine::Get().DontDestroyOnLoad(object); }
+
+// Opens a build for the scope (see Engine::BeginBuild).
+class BuildScope {
+public:
+    BuildScope() { Engine::Get().BeginBuild(); }
+    ~BuildScope() { Engine::Get().EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
+template <class Fn>
+void SceneObject::ForEachLoaded(bool includeInactive, Fn&& fn) {
+    Engine& e = Engine::Get();
+    for (Scene* s : {&e.RunLongScene(), &e.ActiveScene()})
+        for (SceneObject* root : std::vector<SceneObject*>(s->roots()))
+            if (!root->Walk(includeInactive, fn)) return;
+}
+
+}  // namespace vx

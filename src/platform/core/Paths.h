@@ -1,0 +1,16 @@
+#pragma once
+// Where the game finds its shipped data and keeps its saved data.
+#include <filesystem>
+
+namespace vx::Paths {
+
+// data/ of the game: $VEXOL_DATA_DIR_SHIPPED, else the source tree's data/ (build tree
+// runs), else ../share/vexol/data next to the executable.
+std::filesystem::path DataDir();
+
+// The player's data folder: the override if set (--data-dir), else $VEXOL_DATA_HOME,
+// else $XDG_DATA_HOME/vexol, else ~/.local/share/vexol. Not created here.
+std::filesystem::path UserDataDir();
+void SetUserDataDir(const std::filesystem::path& dir);  // empty clears the override
+
+}  // namespace vx::Paths

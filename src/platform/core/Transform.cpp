@@ -1,0 +1,234 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace vx {
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (at && !path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_)
+            if (c->sceneObject()->name() == part && !c->sceneObject()->IsDestroying()) {
+                next = c;
+                break;
+            }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at == this ? nullptr : at);
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_) {
+        auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+        return static_cast<int>(it - parent_->children_.begin());
+    }
+    const auto& roots = owner_->scene()->roots();
+    auto it = std::find(roots.begin(), roots.end(), owner_);
+    return static_cast<int>(it - roots.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto move = [index](auto& list, auto* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it == list.end()) return;
+        list.erase(it);
+        int i = std::clamp(index, 0, static_cast<int>(list.size()));
+        list.insert(list.begin() + i, item);
+    };
+    if (parent_) {
+        move(parent_->children_, this);
+    } else {
+        move(owner_->scene()->roots_, owner_);
+    }
+    Touch();
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(this)) return;  // would make a loop
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    } else {
+        owner_->scene()->RemoveRoot(owner_);
+    }
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(this);
+        Scene* target = newParent->owner_->scene();
+        if (target != owner_->scene()) owner_->MoveToScene(target);
+    } else {
+        owner_->scene()->AddRoot(owner_);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1, 1, 1);
+        auto safe = [](float v) { return v == 0.0f ? 1.0f : v; };
+        SetLocalScale(worldScale / Vector3(safe(ps.x), safe(ps.y), safe(ps.z)));
+    }
+    Touch();
+    owner_->RefreshActiveInHierarchy();
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1.0f));
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    if (!parent_) {
+        SetLocalPosition(p);
+        return;
+    }
+    SetLocalPosition(Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f)));
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+    if (space == Space::World) {
+        SetPosition(position() + delta);
+    } else {
+        SetPosition(position() + rotation() * delta);
+    }
+}
+
+void Transform::Rotate(const Vector3& e, Space space) {
+    Quaternion q = EulerDegrees(e);
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation_ * q);
+    } else {
+        SetRotation(q * rotation());
+    }
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+    Quaternion q = AngleAxisDegrees(degrees, axis);
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation_ * q);
+    } else {
+        SetRotation(q * rotation());
+    }
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    dir = glm::normalize(dir);
+    Vector3 up = worldUp;
+    if (std::fabs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = Vector3(0, 0, 1);
+    // quatLookAt looks down -Z; our forward is +Z.
+    SetRotation(glm::quatLookAtLH(dir, up));
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+}
+
+// RectTransform
+
+void RectTransform::SetOffsetMin(const Vector2& value) {
+    Vector2 offset = value - offsetMin();
+    sizeDelta -= offset;
+    anchoredPosition += offset * (Vector2(1, 1) - pivot);
+    Touch();
+}
+
+void RectTransform::SetOffsetMax(const Vector2& value) {
+    Vector2 offset = value - offsetMax();
+    sizeDelta += offset;
+    anchoredPosition += offset * pivot;
+    Touch();
+}
+
+void RectTransform::Stretch(float left, float bottom, float right, float top) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    pivot = {0.5f, 0.5f};
+    anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+    sizeDelta = {-(left + right), -(bottom + top)};
+    Touch();
+}
+
+Rect RectTransform::RectInParent(const Vector2& parentSize) const {
+    Vector2 lo = anchorMin * parentSize + offsetMin();
+    Vector2 hi = anchorMax * parentSize + offsetMax();
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+Vector2 RectTransform::ParentSize() const {
+    if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->Size();
+    return rootSize_.x >= 0 ? rootSize_ : Vector2(0, 0);
+}
+
+Rect RectTransform::WorldRect() const {
+    if (rootSize_.x >= 0) return Rect{0, 0, rootSize_.x, rootSize_.y};
+    auto* p = dynamic_cast<RectTransform*>(parent());
+    if (!p) return RectInParent({0, 0});
+    Rect pr = p->WorldRect();
+    Rect r = RectInParent({pr.width, pr.height});
+    r.x += pr.x;
+    r.y += pr.y;
+    return r;
+}
+
+}  // namespace vx

@@ -1,0 +1,147 @@
+#pragma once
+// Position, rotation and scale of a scene object, with its place in the hierarchy.
+// World values are derived from the parent chain on demand.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace vx {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Transform : public Object {
+public:
+    explicit Transform(SceneObject* owner) : owner_(owner) {}
+    ~Transform() override = default;
+
+    SceneObject* sceneObject() const { return owner_; }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // worldPositionStays keeps the world pose; otherwise the local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // A direct child by name, or a path of names "A/B/C"; includes inactive children.
+    Transform* Find(std::string_view nameOrPath) const;
+    Transform* root();
+    bool IsChildOf(const Transform* other) const;  // true for itself too
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+
+    // Local pose.
+    const Vector3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Touch();
+    }
+    const Quaternion& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Touch();
+    }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Touch();
+    }
+    Vector3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(EulerDegrees(e)); }
+
+    // World pose.
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return ToEulerDegrees(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(EulerDegrees(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+    void Translate(const Vector3& delta, Space space = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    // Turns so that forward points at target.
+    void LookAt(const Vector3& target, const Vector3& worldUp = Vector3(0, 1, 0));
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const {
+        return glm::inverse(rotation()) * d;
+    }
+
+    // Grows on every change of this transform's local pose or parent; systems that
+    // mirror transforms (physics, rendering) compare it to skip work.
+    uint64_t changeStamp() const { return changeStamp_; }
+
+protected:
+    void Touch() { ++changeStamp_; }
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    uint64_t changeStamp_ = 0;
+};
+
+// Rectangle of a user-interface object, laid out by anchors inside its parent's rectangle.
+class RectTransform : public Transform {
+public:
+    using Transform::Transform;
+
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{0, 0};
+    Vector2 sizeDelta{100, 100};
+
+    // Lower-left and upper-right corners relative to the anchors.
+    Vector2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
+    Vector2 offsetMax() const { return anchoredPosition + sizeDelta * (Vector2(1, 1) - pivot); }
+    void SetOffsetMin(const Vector2& value);
+    void SetOffsetMax(const Vector2& value);
+    void SetAnchors(const Vector2& min, const Vector2& max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
+    // Fills the parent with the given insets.
+    void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+
+    // The rectangle in the parent's rectangle space (origin at the parent's lower left).
+    Rect RectInParent(const Vector2& parentSize) const;
+    // The size of this rectangle given its parent's size.
+    Vector2 SizeIn(const Vector2& parentSize) const {
+        return (anchorMax - anchorMin) * parentSize + sizeDelta;
+    }
+    // Set by a canvas on its root rectangle: the size the whole canvas covers.
+    void SetRootSize(const Vector2& size) { rootSize_ = size; }
+    // Size of the parent rectangle (the root size for a canvas root).
+    Vector2 ParentSize() const;
+    Vector2 Size() const { return rootSize_.x >= 0 ? rootSize_ : SizeIn(ParentSize()); }
+    // Rectangle in the root canvas space, lower left origin, ignoring rotations.
+    Rect WorldRect() const;
+
+private:
+    Vector2 rootSize_{-1, -1};
+};
+
+}  // namespace vx
