@@ -1,0 +1,37 @@
+#pragma once
+// The game's entry point: command line, data folders, and the host that runs the frames.
+//
+//   vexol --headless --scenario FILE [--data-dir DIR]
+//   vexol --headless --scene NAME [--seconds N]
+//   vexol [--scene NAME]                       (window)
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct GameSetup {
+    std::string firstScene;                      // loaded when no --scene is given
+    std::function<void()> registerScenes;        // SceneManager::Register calls
+    std::function<void()> registerScenarioCommands;
+    // Extra command-line options: called with the remaining arguments; returns the exit
+    // code when it handled the run itself, or -1 to go on.
+    std::function<int(const std::vector<std::string>& args)> customRun;
+};
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    std::string scene;
+    std::string scenario;
+    std::string dataDir;
+    double seconds = -1.0;  // headless --scene: how long to run
+    std::vector<std::string> rest;  // options for the game or the window host
+    std::string error;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+int RunMain(int argc, char** argv, const GameSetup& game);
+void PrintUsage();
+
+}  // namespace vx

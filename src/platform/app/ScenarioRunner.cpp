@@ -1,0 +1,351 @@
+#include "platform/app/ScenarioRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/storage/PreferenceStore.h"
+
+namespace vx {
+namespace {
+
+struct Command {
+    int minArgs;
+    int maxArgs;
+    std::string usage;
+    ScenarioRunner::Handler handler;
+};
+
+std::map<std::string, Command>& Commands();
+
+std::string Fmt(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+// Built-in commands: scenes, time, input, saved keys, objects.
+void AddBuiltins() {
+    using Args = ScenarioRunner::Args;
+    auto add = [](const char* name, int lo, int hi, const char* usage,
+                  ScenarioRunner::Handler h) {
+        Commands()[name] = Command{lo, hi, usage, std::move(h)};
+    };
+
+    add("load", 1, 1, "load SCENE", [](const Args& a, ScenarioContext&) -> std::string {
+        if (!SceneManager::IsRegistered(a[0])) return "no scene named " + Quote(a[0]);
+        SceneManager::LoadScene(a[0]);
+        return "";
+    });
+    add("expect-scene", 1, 1, "expect-scene SCENE", [](const Args& a, ScenarioContext&) {
+        std::string now = SceneManager::ActiveSceneName();
+        return now == a[0] ? std::string() : "active scene is " + Quote(now) + ", expected " + Quote(a[0]);
+    });
+    add("step", 1, 1, "step GAME_SECONDS", [](const Args& a, ScenarioContext& ctx) -> std::string {
+        double s;
+        if (!ScenarioRunner::ParseFloat(a[0], s) || s < 0) return "seconds must be a number >= 0";
+        if (!ctx.host.RunGameSeconds(s))
+            return "game time stood still (time scale " + Fmt(Time::timeScale) + ")";
+        return "";
+    });
+    add("wait", 1, 1, "wait REAL_SECONDS", [](const Args& a, ScenarioContext& ctx) -> std::string {
+        double s;
+        if (!ScenarioRunner::ParseFloat(a[0], s) || s < 0) return "seconds must be a number >= 0";
+        ctx.host.RunRealSeconds(s);
+        return "";
+    });
+    add("frames", 1, 1, "frames N", [](const Args& a, ScenarioContext& ctx) -> std::string {
+        long long n;
+        if (!ScenarioRunner::ParseInt(a[0], n) || n < 0) return "N must be a whole number >= 0";
+        ctx.host.RunFrames(static_cast<long>(n));
+        return "";
+    });
+    add("timescale", 1, 1, "timescale VALUE", [](const Args& a, ScenarioContext&) -> std::string {
+        double v;
+        if (!ScenarioRunner::ParseFloat(a[0], v) || v < 0) return "time scale must be >= 0";
+        Time::timeScale = static_cast<float>(v);
+        return "";
+    });
+    add("expect-timescale", 1, 1, "expect-timescale VALUE",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            double v;
+            if (!ScenarioRunner::ParseFloat(a[0], v)) return "value must be a number";
+            if (std::fabs(Time::timeScale - v) > 1e-4)
+                return "time scale is " + Fmt(Time::timeScale) + ", expected " + a[0];
+            return "";
+        });
+    add("tilt", 2, 3, "tilt X Y [Z]", [](const Args& a, ScenarioContext&) -> std::string {
+        double x, y, z = -1.0;
+        if (!ScenarioRunner::ParseFloat(a[0], x) || !ScenarioRunner::ParseFloat(a[1], y) ||
+            (a.size() > 2 && !ScenarioRunner::ParseFloat(a[2], z)))
+            return "tilt takes numbers in g";
+        Input::FeedAcceleration(Vector3(x, y, z));
+        return "";
+    });
+    add("device", 1, 1, "device desktop|handheld", [](const Args& a, ScenarioContext&) -> std::string {
+        if (a[0] == "desktop") {
+            Input::FeedDeviceType(DeviceType::Desktop);
+        } else if (a[0] == "handheld") {
+            Input::FeedDeviceType(DeviceType::Handheld);
+        } else {
+            return "device is desktop or handheld";
+        }
+        return "";
+    });
+    add("axis", 2, 2, "axis Horizontal|Vertical VALUE|off",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            if (a[0] != "Horizontal" && a[0] != "Vertical") return "axis is Horizontal or Vertical";
+            if (a[1] == "off") {
+                Input::ClearScriptedAxes();
+                return "";
+            }
+            double v;
+            if (!ScenarioRunner::ParseFloat(a[1], v)) return "value must be a number or off";
+            Input::FeedScriptedAxis(a[0], static_cast<float>(v));
+            return "";
+        });
+    auto keyArg = [](const std::string& name, KeyCode& k) -> std::string {
+        k = KeyFromName(name);
+        return k == KeyCode::None ? "unknown key " + Quote(name) : std::string();
+    };
+    add("press", 1, 1, "press KEY", [keyArg](const Args& a, ScenarioContext& ctx) {
+        KeyCode k;
+        std::string e = keyArg(a[0], k);
+        if (e.empty()) {
+            Input::PressKey(k);
+            ctx.host.RunFrames(1);  // the frame that sees the press
+        }
+        return e;
+    });
+    add("hold", 1, 1, "hold KEY", [keyArg](const Args& a, ScenarioContext&) {
+        KeyCode k;
+        std::string e = keyArg(a[0], k);
+        if (e.empty()) Input::FeedKey(k, true);
+        return e;
+    });
+    add("release", 1, 1, "release KEY", [keyArg](const Args& a, ScenarioContext&) {
+        KeyCode k;
+        std::string e = keyArg(a[0], k);
+        if (e.empty()) Input::FeedKey(k, false);
+        return e;
+    });
+
+    // Saved keys.
+    add("set-int", 2, 2, "set-int KEY VALUE", [](const Args& a, ScenarioContext&) -> std::string {
+        long long v;
+        if (!ScenarioRunner::ParseInt(a[1], v) || v < INT32_MIN || v > INT32_MAX)
+            return "value must be a 32-bit whole number";
+        PreferenceStore::Instance().SetInt(a[0], static_cast<int32_t>(v));
+        return "";
+    });
+    add("set-float", 2, 2, "set-float KEY VALUE", [](const Args& a, ScenarioContext&) -> std::string {
+        double v;
+        if (!ScenarioRunner::ParseFloat(a[1], v)) return "value must be a number";
+        PreferenceStore::Instance().SetFloat(a[0], static_cast<float>(v));
+        return "";
+    });
+    add("set-string", 2, 2, "set-string KEY TEXT", [](const Args& a, ScenarioContext&) {
+        PreferenceStore::Instance().SetString(a[0], a[1]);
+        return std::string();
+    });
+    add("delete-key", 1, 1, "delete-key KEY", [](const Args& a, ScenarioContext&) {
+        PreferenceStore::Instance().DeleteKey(a[0]);
+        return std::string();
+    });
+    add("delete-all-keys", 0, 0, "delete-all-keys", [](const Args&, ScenarioContext&) {
+        PreferenceStore::Instance().DeleteAll();
+        return std::string();
+    });
+    add("expect-int", 2, 2, "expect-int KEY VALUE", [](const Args& a, ScenarioContext&) -> std::string {
+        long long v;
+        if (!ScenarioRunner::ParseInt(a[1], v)) return "value must be a whole number";
+        auto& store = PreferenceStore::Instance();
+        if (!store.HasKey(a[0])) return "saved key " + Quote(a[0]) + " is missing";
+        int32_t got = store.GetInt(a[0]);
+        if (got != v) return "saved key " + Quote(a[0]) + " is " + std::to_string(got) + ", expected " + a[1];
+        return "";
+    });
+    add("expect-float", 2, 3, "expect-float KEY VALUE [TOLERANCE]",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            double v, tol = 1e-4;
+            if (!ScenarioRunner::ParseFloat(a[1], v) ||
+                (a.size() > 2 && !ScenarioRunner::ParseFloat(a[2], tol)))
+                return "value and tolerance must be numbers";
+            auto& store = PreferenceStore::Instance();
+            if (!store.HasKey(a[0])) return "saved key " + Quote(a[0]) + " is missing";
+            float got = store.GetFloat(a[0]);
+            if (std::fabs(got - v) > tol)
+                return "saved key " + Quote(a[0]) + " is " + Fmt(got) + ", expected " + a[1];
+            return "";
+        });
+    add("expect-string", 2, 2, "expect-string KEY TEXT", [](const Args& a, ScenarioContext&) -> std::string {
+        auto& store = PreferenceStore::Instance();
+        if (!store.HasKey(a[0])) return "saved key " + Quote(a[0]) + " is missing";
+        std::string got = store.GetString(a[0]);
+        if (got != a[1]) return "saved key " + Quote(a[0]) + " is " + Quote(got) + ", expected " + Quote(a[1]);
+        return "";
+    });
+    add("expect-no-key", 1, 1, "expect-no-key KEY", [](const Args& a, ScenarioContext&) -> std::string {
+        return PreferenceStore::Instance().HasKey(a[0]) ? "saved key " + Quote(a[0]) + " exists"
+                                                        : std::string();
+    });
+
+    // Objects.
+    add("expect-active", 2, 2, "expect-active OBJECT true|false",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            bool want;
+            if (!ScenarioRunner::ParseBool(a[1], want)) return "expected true or false";
+            SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+            if (!o) return "no object named " + Quote(a[0]);
+            if (o->activeInHierarchy() != want)
+                return "object " + Quote(a[0]) + " is " + (want ? "inactive" : "active");
+            return "";
+        });
+    add("expect-exists", 2, 2, "expect-exists OBJECT true|false",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            bool want;
+            if (!ScenarioRunner::ParseBool(a[1], want)) return "expected true or false";
+            bool has = SceneObject::FindIncludingInactive(a[0]) != nullptr;
+            if (has != want) return "object " + Quote(a[0]) + (has ? " exists" : " does not exist");
+            return "";
+        });
+    add("log", 1, -1, "log TEXT...", [](const Args& a, ScenarioContext&) {
+        std::string text;
+        for (auto& w : a) text += (text.empty() ? "" : " ") + w;
+        Log::Info("scenario: " + text);
+        return std::string();
+    });
+}
+
+std::map<std::string, Command>& Commands() {
+    static std::map<std::string, Command> commands;
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        AddBuiltins();
+    }
+    return commands;
+}
+
+}  // namespace
+
+void ScenarioRunner::AddCommand(const std::string& name, int minArgs, int maxArgs,
+                                std::string usage, Handler handler) {
+    Commands()[name] = Command{minArgs, maxArgs, std::move(usage), std::move(handler)};
+}
+
+std::vector<std::string> ScenarioRunner::CommandNames() {
+    std::vector<std::string> names;
+    for (auto& [n, _] : Commands()) names.push_back(n);
+    return names;
+}
+
+bool ScenarioRunner::Split(const std::string& line, Args& out, std::string& why) {
+    out.clear();
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (char c : line) {
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else {
+                word += c;
+            }
+        } else if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            if (inWord) out.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted) {
+        why = "unterminated quote";
+        return false;
+    }
+    if (inWord) out.push_back(word);
+    return true;
+}
+
+bool ScenarioRunner::ParseFloat(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool ScenarioRunner::ParseInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return end == s.c_str() + s.size();
+}
+
+bool ScenarioRunner::ParseBool(const std::string& s, bool& out) {
+    if (s == "true" || s == "1" || s == "yes") {
+        out = true;
+        return true;
+    }
+    if (s == "false" || s == "0" || s == "no") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+int ScenarioRunner::RunFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read the scenario file\n", file.string().c_str());
+        return 2;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return RunText(buf.str(), file);
+}
+
+int ScenarioRunner::RunText(const std::string& text, const std::filesystem::path& source) {
+    ScenarioContext ctx{host_, source, 0};
+    std::istringstream lines(text);
+    std::string line;
+    int commands = 0;
+    double gameStart = Time::time, realStart = Time::realtimeSinceStartup;
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "%s:%d: %s\n", source.string().c_str(), ctx.line, why.c_str());
+        return 1;
+    };
+    while (std::getline(lines, line)) {
+        ++ctx.line;
+        size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        Args words;
+        std::string why;
+        if (!Split(line, words, why)) return fail(why);
+        auto it = Commands().find(words[0]);
+        if (it == Commands().end()) return fail("unknown command " + Quote(words[0]));
+        Args args(words.begin() + 1, words.end());
+        const Command& c = it->second;
+        int n = static_cast<int>(args.size());
+        if (n < c.minArgs || (c.maxArgs >= 0 && n > c.maxArgs)) return fail("usage: " + c.usage);
+        std::string error = c.handler(args, ctx);
+        if (!error.empty()) return fail(error);
+        ++commands;
+    }
+    std::printf("scenario %s: passed, %d commands, %.2f game s, %.2f real s, %ld frames\n",
+                source.filename().string().c_str(), commands, Time::time - gameStart,
+                Time::realtimeSinceStartup - realStart, host_.framesRun());
+    return 0;
+}
+
+}  // namespace vx

@@ -1,0 +1,69 @@
+// Runs the real game binary on the shipped sample scenario.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+Result RunGame(const std::string& args) {
+    std::string cmd = std::string(VEXOL_BINARY) + " " + args + " 2>&1";
+    Result r{-1, ""};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class GameBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vexol-game-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(GameBinary, SampleScenarioPasses) {
+    Result r = RunGame("--headless --scenario " + std::string(VEXOL_SOURCE_DIR) +
+                       "/scenarios/sample.scenario --data-dir " + dir.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3"));
+}
+
+TEST_F(GameBinary, BadInvocationsAreClearErrors) {
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --scenario " + (dir / "missing.scenario").string(), 2, "cannot read"},
+        {"--headless --scene NoSuchScene", 2, "no scene named \"NoSuchScene\""},
+        {"--scene", 2, "--scene needs a value"},
+        {"--bogus", 2, "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunGame(c.args + " --data-dir " + dir.string());
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/ScenarioRunner.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/storage/PreferenceStore.h"
+
+using namespace vx;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Scenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vexol-scenario-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
+        Engine::Get().Reset();
+        SceneManager::Register("Empty", [](Scene&) {
+            auto* o = SceneObject::Create("Lamp");
+            SceneObject::Create("Bulb", o)->SetActive(false);
+        });
+    }
+    void TearDown() override {
+        Engine::Get().Reset();
+        PreferenceStore::CloseInstance();
+        fs::remove_all(dir);
+    }
+    // Runs text; returns the exit code and what went to stderr.
+    std::pair<int, std::string> Run(const std::string& text) {
+        HeadlessHost host;
+        ScenarioRunner runner(host);
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        int code = runner.RunText(text, "t.scenario");
+        std::string err = ::testing::internal::GetCapturedStderr();
+        out = ::testing::internal::GetCapturedStdout();
+        return {code, err};
+    }
+    fs::path dir;
+    std::string out;
+};
+
+TEST_F(Scenario, PassingRunPrintsOneSummaryLine) {
+    auto [code, err] = Run(
+        "# comment\n"
+        "\n"
+        "load Empty\n"
+        "expect-scene Empty\n"
+        "expect-active Lamp true\n"
+        "expect-active Bulb false\n"
+        "set-int Total_coins 5\n"
+        "expect-int Total_coins 5\n"
+        "set-float CalibrationX 0.25\n"
+        "expect-float CalibrationX 0.25\n"
+        "set-string Name \"two words\"\n"
+        "expect-string Name \"two words\"\n"
+        "tilt 0.1 0.2\n"
+        "step 1\n"
+        "wait 0.5\n");
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(out.find("scenario t.scenario: passed, 13 commands"), std::string::npos) << out;
+    EXPECT_NEAR(Input::acceleration().x, 0.1f, 1e-6f);
+}
+
+TEST_F(Scenario, FailuresNameTheLineAndWhy) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"load Empty\nfrobnicate 3\n", "t.scenario:2: unknown command \"frobnicate\""},
+        {"load Nowhere\n", "t.scenario:1: no scene named \"Nowhere\""},
+        {"load Empty\nexpect-scene Other\n", "t.scenario:2: active scene is \"Empty\", expected \"Other\""},
+        {"step abc\n", "t.scenario:1: seconds must be a number >= 0"},
+        {"step\n", "t.scenario:1: usage: step GAME_SECONDS"},
+        {"load Empty\nexpect-active Bulb true\n", "t.scenario:2: object \"Bulb\" is inactive"},
+        {"load Empty\nexpect-active Ghost true\n", "t.scenario:2: no object named \"Ghost\""},
+        {"expect-int Missing 1\n", "t.scenario:1: saved key \"Missing\" is missing"},
+        {"set-int A 3\nexpect-int A 4\n", "t.scenario:2: saved key \"A\" is 3, expected 4"},
+        {"set-string A \"open\n", "t.scenario:1: unterminated quote"},
+        {"press nokey\n", "t.scenario:1: unknown key \"nokey\""},
+        {"timescale 0\nstep 1\n", "t.scenario:2: game time stood still (time scale 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Engine::Get().Reset();
+        auto [code, err] = Run(c.text);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        Time::timeScale = 1.0f;
+    }
+}
+
+TEST_F(Scenario, MissingFileIsAClearError) {
+    HeadlessHost host;
+    ScenarioRunner runner(host);
+    ::testing::internal::CaptureStderr();
+    int code = runner.RunFile(dir / "nope.scenario");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("cannot read the scenario file"), std::string::npos);
+}
+
+TEST_F(Scenario, GameCommandsCanBeAdded) {
+    int seen = 0;
+    ScenarioRunner::AddCommand("poke", 1, 1, "poke N",
+                               [&seen](const ScenarioRunner::Args& a, ScenarioContext&) {
+                                   seen = std::stoi(a[0]);
+                                   return std::string();
+                               });
+    EXPECT_EQ(Run("poke 7\n").first, 0);
+    EXPECT_EQ(seen, 7);
+}
+
+}  // namespace
