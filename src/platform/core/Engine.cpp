@@ -48,10 +48,12 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::RunHooks(Phase phase) {
-    std::vector<std::function<void()>*> due;
+    // A hook may add or remove hooks (the first tween made by an animation event), so run
+    // copies.
+    std::vector<std::function<void()>> due;
     for (auto& h : hooks_)
-        if (h.phase == phase) due.push_back(&h.fn);
-    for (auto* fn : due) (*fn)();
+        if (h.phase == phase) due.push_back(h.fn);
+    for (auto& fn : due) fn();
 }
 
 // ---------------------------------------------------------------- objects
