@@ -199,6 +199,7 @@ void Engine::Destroy(Object* target, float delaySeconds) {
             SceneObject* d = stack.back();
             stack.pop_back();
             d->destroying_ = true;
+            d->transform_->destroying_ = true;
             for (auto& c : d->components_) c->destroying_ = true;
             for (Transform* t : d->transform_->children_) stack.push_back(t->sceneObject());
         }
