@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
+#include "scenes/LevelScene.h"
 #include "tools/InputCheck.h"
 
 using namespace vx;
@@ -17,6 +18,10 @@ void BuildInputCheck(Scene&) {
 
 }  // namespace
 
-void RegisterScenes() { SceneManager::Register("InputCheck", BuildInputCheck); }
+void RegisterScenes() {
+    SceneManager::Register("InputCheck", BuildInputCheck);
+    // "Level" + n come from data/levels, read when the scene is loaded.
+    SceneManager::SetResolver(LevelScene::BuilderFor);
+}
 
 const char* FirstSceneName() { return "InputCheck"; }

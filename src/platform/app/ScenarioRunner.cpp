@@ -11,6 +11,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Text.h"
 
 namespace vx {
 namespace {
@@ -215,6 +216,87 @@ void AddBuiltins() {
             if (!ScenarioRunner::ParseBool(a[1], want)) return "expected true or false";
             bool has = SceneObject::FindIncludingInactive(a[0]) != nullptr;
             if (has != want) return "object " + Quote(a[0]) + (has ? " exists" : " does not exist");
+            return "";
+        });
+    // Labels and component fields.
+    add("expect-text", 2, 2, "expect-text OBJECT TEXT", [](const Args& a, ScenarioContext&) -> std::string {
+        SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+        if (!o) return "no object named " + Quote(a[0]);
+        Text* t = o->GetComponent<Text>();
+        if (!t) return "object " + Quote(a[0]) + " has no text label";
+        if (t->text() != a[1]) return "label " + Quote(a[0]) + " shows " + Quote(t->text()) + ", expected " + Quote(a[1]);
+        return "";
+    });
+    auto findField = [](const Args& a, Component*& out) -> std::string {
+        SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+        if (!o) return "no object named " + Quote(a[0]);
+        for (auto& c : o->components())
+            if (c->TypeName() == a[1] && !c->IsDestroying()) {
+                if (!c->HasField(a[2])) return a[1] + " has no inspectable field " + Quote(a[2]);
+                out = c.get();
+                return "";
+            }
+        return "object " + Quote(a[0]) + " has no component " + a[1];
+    };
+    add("expect-field", 4, 5, "expect-field OBJECT COMPONENT FIELD VALUE [TOLERANCE]",
+        [findField](const Args& a, ScenarioContext&) -> std::string {
+            Component* c = nullptr;
+            if (std::string e = findField(a, c); !e.empty()) return e;
+            std::string got;
+            c->GetField(a[2], got);
+            double gv, wv, tol = 1e-4;
+            if (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], tol)) return "tolerance must be a number";
+            bool numeric = ScenarioRunner::ParseFloat(got, gv) && ScenarioRunner::ParseFloat(a[3], wv);
+            if (numeric ? std::fabs(gv - wv) <= tol : got == a[3]) return "";
+            return a[1] + "." + a[2] + " is " + got + ", expected " + a[3];
+        });
+    add("set-field", 4, 4, "set-field OBJECT COMPONENT FIELD VALUE",
+        [findField](const Args& a, ScenarioContext&) -> std::string {
+            Component* c = nullptr;
+            if (std::string e = findField(a, c); !e.empty()) return e;
+            return c->SetField(a[2], a[3]) ? std::string() : "bad value " + Quote(a[3]) + " for " + a[2];
+        });
+    add("run-until-field", 4, 5, "run-until-field OBJECT COMPONENT FIELD VALUE [MAX_REAL_SECONDS]",
+        [findField](const Args& a, ScenarioContext& ctx) -> std::string {
+            double limit = 120;
+            if (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], limit)) return "seconds must be a number";
+            auto holds = [&] {
+                Component* c = nullptr;
+                if (!findField(a, c).empty()) return false;
+                std::string got;
+                c->GetField(a[2], got);
+                return got == a[3];
+            };
+            if (!ctx.host.RunUntil(holds, limit))
+                return a[1] + "." + a[2] + " did not become " + a[3] + " within " + Fmt(limit) + " s";
+            return "";
+        });
+    add("print", 1, 1, "print OBJECT", [](const Args& a, ScenarioContext&) -> std::string {
+        SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+        if (!o) return "no object named " + Quote(a[0]);
+        Vector3 p = o->transform()->position();
+        std::string line = a[0] + " at (" + Fmt(p.x) + ", " + Fmt(p.y) + ", " + Fmt(p.z) + ")" +
+                           (o->activeInHierarchy() ? "" : " inactive");
+        for (auto& c : o->components())
+            for (auto& f : c->FieldNames()) {
+                std::string v;
+                c->GetField(f, v);
+                line += " " + c->TypeName() + "." + f + "=" + v;
+            }
+        std::printf("%s\n", line.c_str());
+        return "";
+    });
+    add("expect-position", 4, 5, "expect-position OBJECT X Y Z [TOLERANCE]",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+            if (!o) return "no object named " + Quote(a[0]);
+            double x, y, z, tol = 0.05;
+            if (!ScenarioRunner::ParseFloat(a[1], x) || !ScenarioRunner::ParseFloat(a[2], y) ||
+                !ScenarioRunner::ParseFloat(a[3], z) || (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], tol)))
+                return "position and tolerance must be numbers";
+            Vector3 p = o->transform()->position();
+            if (glm::distance(p, Vector3(x, y, z)) > tol)
+                return a[0] + " is at (" + Fmt(p.x) + ", " + Fmt(p.y) + ", " + Fmt(p.z) + ")";
             return "";
         });
     add("log", 1, -1, "log TEXT...", [](const Args& a, ScenarioContext&) {

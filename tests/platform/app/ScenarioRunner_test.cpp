@@ -9,6 +9,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Text.h"
 
 using namespace vx;
 namespace fs = std::filesystem;
@@ -119,6 +120,50 @@ TEST_F(Scenario, GameCommandsCanBeAdded) {
                                });
     EXPECT_EQ(Run("poke 7\n").first, 0);
     EXPECT_EQ(seen, 7);
+}
+
+}  // namespace
+
+namespace {
+
+struct Gauge : vx::Component {
+    int count = 0;
+    bool done = false;
+    void Awake() override {
+        ExposeField("count", count);
+        ExposeField("done", done);
+    }
+    void Update() override {
+        if (++count >= 30) done = true;
+    }
+};
+
+TEST_F(Scenario, LabelsAndComponentFields) {
+    SceneManager::Register("Fields", [](Scene&) {
+        auto* o = SceneObject::Create("Meter");
+        o->AddComponent<Gauge>();
+        SceneObject::CreateUI("Title")->AddComponent<RichText>()->SetText("LEVEL  1");
+    });
+    auto [code, err] = Run(
+        "load Fields\n"
+        "expect-text Title \"LEVEL  1\"\n"
+        "expect-field Meter Gauge done false\n"
+        "run-until-field Meter Gauge done true 2\n"
+        "expect-field Meter Gauge count 30\n"
+        "set-field Meter Gauge count 5\n"
+        "expect-field Meter Gauge count 5\n");
+    EXPECT_EQ(code, 0) << err;
+    const std::pair<std::string, std::string> failures[] = {
+        {"load Fields\nexpect-text Title LEVEL\n", "label \"Title\" shows \"LEVEL  1\", expected \"LEVEL\""},
+        {"load Fields\nexpect-field Meter Gauge nope 1\n", "Gauge has no inspectable field \"nope\""},
+        {"load Fields\nexpect-field Meter Other count 1\n", "object \"Meter\" has no component Other"},
+        {"load Fields\nrun-until-field Meter Gauge count 9999 0.5\n", "did not become 9999 within 0.5 s"},
+    };
+    for (auto& [text, message] : failures) {
+        auto [c, e] = Run(text);
+        EXPECT_EQ(c, 1);
+        EXPECT_NE(e.find(message), std::string::npos) << e;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Runs the real game binary on the shipped sample scenario.
+// Runs the real game binary on every scenario script of the repository.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -31,7 +34,9 @@ Result RunGame(const std::string& args) {
 class GameBinary : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexol-game-" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("vexol-game-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -39,13 +44,31 @@ protected:
     fs::path dir;
 };
 
-TEST_F(GameBinary, SampleScenarioPasses) {
-    Result r = RunGame("--headless --scenario " + std::string(VEXOL_SOURCE_DIR) +
-                       "/scenarios/sample.scenario --data-dir " + dir.string());
+std::vector<std::string> ScenarioFiles() {
+    std::vector<std::string> files;
+    for (auto& e : fs::directory_iterator(fs::path(VEXOL_SOURCE_DIR) / "scenarios"))
+        if (e.path().extension() == ".scenario") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class ScenarioFile : public GameBinary, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ScenarioFile, Passes) {
+    Result r = RunGame("--headless --scenario " + std::string(VEXOL_SOURCE_DIR) + "/scenarios/" +
+                       GetParam() + " --data-dir " + dir.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
     EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ScenarioFile, ::testing::ValuesIn(ScenarioFiles()),
+                         [](const auto& info) {
+                             std::string n = info.param.substr(0, info.param.find('.'));
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
 
 TEST_F(GameBinary, BadInvocationsAreClearErrors) {
     struct Case {

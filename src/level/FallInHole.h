@@ -1,0 +1,171 @@
+#pragma once
+// The level controller, on the ball. It runs one level from its count-in to the goal or a
+// fall: finds its labels and panels, works out the level and stage from the scene name,
+// keeps the timer, reacts to the triggers the ball enters (fall detector, goal, hole and
+// water attractors, coins, power-ups) and holds the state flags that the tilt control,
+// slow motion, the cameras and the mechanisms read.
+//
+// Fields are in the order the level scenes and the other controllers know them. The
+// configured ones are set by the level builder; the found ones are looked up on creation;
+// the rest start at the values below and change during play.
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Template.h"
+
+namespace vx {
+class Animator;
+class AudioSource;
+class Button;
+class Collider;
+class ParticleSystem;
+class RichText;
+class RigidBody;
+class SceneObject;
+class Text;
+}  // namespace vx
+
+class FallInHole : public vx::Component {
+public:
+    FallInHole();
+
+    // The controller of the running level, or null outside a level.
+    static FallInHole* Instance() { return instance; }
+
+    // rewardBasedVideo and interstitial (the advert handles) come with the advertising
+    // services; until then the requests below only log.
+    bool isAdShowing = false;
+    bool gameIsSaved = false;
+    bool newHiScore = false;
+    // Set by a hole attractor; a fall then counts as a fall into a hole, else into water.
+    bool fallenIntoHole = false;
+    bool newBestTime = false;
+    bool mustReloadLevel = false;
+    bool mustLoadNextLevel = false;
+    bool mustLoadPreviousLevel = false;
+    bool isPowerupActive = false;
+    int coinMultiplier = 1;
+    float powerupCountdown = 15.0f;
+    float velVolume = 2.0f;  // contact speed for full volume of the wooden knock
+    float velPitch = 2.0f;   // contact speed for full pitch of the wooden knock
+    float secondsCount = 0.0f;
+    float playedSeconds = 0.0f;
+    int minuteCount = 0;
+    int hourCount = 0;
+    vx::Vector3 holeColliderPos{0.0f};
+    vx::Vector3 playerStartPosition{0.0f};
+    int bestScoreBonus = 0;
+    int bestTimeBonus = 0;
+    int conteoMonedas = 0;
+    int starScore = 0;
+    int totalStarsInStage = 0;
+    static constexpr int SAVE_ME_INITIAL_COST = 50;
+    int saveMeCost = SAVE_ME_INITIAL_COST;
+    vx::Ref<vx::RigidBody> rb;
+
+    // Found on creation.
+    vx::Ref<vx::SceneObject> logoInPanel;
+    vx::Ref<vx::SceneObject> arrows;
+    vx::Ref<vx::RichText> saveMeCostText;
+    vx::Ref<vx::RichText> textoMonedas;
+    vx::Ref<vx::RichText> textoGlobalCoins;
+    vx::Ref<vx::RichText> textoPowerupCountdown;
+    vx::Ref<vx::RichText> textoTimer;
+    vx::Ref<vx::RichText> textoMonedasTotal;
+    vx::Ref<vx::RichText> textoGano;
+    vx::Ref<vx::RichText> textoNivel;
+    vx::Ref<vx::RichText> textoPierde;
+    vx::Ref<vx::RichText> rewardedCoinsText;
+    vx::Ref<vx::ParticleSystem> coinsParticles;
+
+    int CurrentLevel = 1;
+    int CurrentStage = 1;
+
+    // Configured.
+    vx::Ref<vx::AudioSource> audioSource;    // the ball's contact sounds
+    vx::Ref<vx::AudioSource> fxAudioSource;  // effects and jingles
+    vx::AudioClipPtr pauseAudio;
+    vx::AudioClipPtr youLoseAudio;
+    vx::AudioClipPtr youWinAudio;
+    vx::AudioClipPtr impact;
+    vx::AudioClipPtr clickSound;
+    vx::AudioClipPtr errorSound;
+    vx::AudioClipPtr tuturinSound;
+    vx::Ref<vx::SceneObject> hiScoreText;
+    vx::Ref<vx::SceneObject> bestTimeMsg;  // found: child "BestTimeMsg" of the cleared panel
+    vx::Ref<vx::Text> textoResumen;
+    vx::Ref<vx::Text> textoTiempoDeJuego;
+    vx::Ref<vx::Text> textoBestTime;
+    vx::Ref<vx::Text> texto3StarGoal;
+    vx::Ref<vx::SceneObject> star1;
+    vx::Ref<vx::SceneObject> star2;
+    vx::Ref<vx::SceneObject> star3;
+    vx::Template countInPanel;
+    // Dimming backdrop behind the panels: an image and an animator with the bool "In".
+    vx::Ref<vx::SceneObject> panelMsg;
+    vx::Ref<vx::SceneObject> panelPowerupCountdown;
+    // Its first child is the three-star decoration; holds "CoinsParticles", "BestTimeMsg".
+    vx::Ref<vx::SceneObject> panelLevelCleared;
+    vx::Ref<vx::Animator> panelLevelClearedButtons;  // trigger "bajar"
+    vx::Template uiFireworks;
+    vx::Ref<vx::SceneObject> panelPause;  // also the fail panel; holds "LogoInPanel"
+    vx::Ref<vx::SceneObject> lockUiPanel;
+    vx::Ref<vx::SceneObject> buttonResumeGame;
+    vx::Ref<vx::SceneObject> ballTrail;
+    vx::Ref<vx::SceneObject> saveMeButton;
+    vx::Ref<vx::Button> rewardedAdButton;
+    vx::Template chispasMonedas;
+    vx::Template chispasEstrellas;
+
+    // State of the attempt.
+    bool gameIsPaused = false;
+    bool countIn = true;
+    bool restart = false;
+    bool levelFinished = false;
+    bool tocoSuelo = false;
+    bool tocoHoyo = false;
+    bool tocoMeta = false;
+    int totalCoins = 0;  // configured: coins placed in the level
+    float slowMotionStamina = 100.0f;
+
+    // Engine hooks.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(vx::Collider& other) override;
+    void OnCollisionEnter(const vx::Collision& collision) override;
+    void OnDestroy() override;
+
+    void ReleaseAttractor();
+    void PauseAllMusic();
+    void UnPauseAllMusic();
+    void PlayClickSound();
+    void ShowMsgPanel();
+    // The "holeAttractor" object nearest to the ball, or null when there is none.
+    vx::SceneObject* FindClosestHole() const;
+    // Advances the timer by one physics step and shows it.
+    void UpdateTimerUI();
+
+    // Clearing, falling, pause and navigation; they arrive with their own work and only log
+    // for now.
+    void PasaNivel();
+    void Pierde();
+    void SaveMe();
+    void Pausa();
+    void UnPause();
+    void BackToLevelSelectScene();
+    void RequestInterstitial();
+    void RequestAdMobRewardedVideo();
+    void HandleRewardBasedVideoRewarded();
+
+private:
+    static FallInHole* instance;
+
+    void CheckCurrentLevel();
+    void FindLabels();
+    void ShowTimerText();
+    void PowerupCountdown();
+    bool SoundOn() const;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// One level as its file describes it, already checked: the header values, the tile map and
+// every placed item, with the world position of each. The level builder turns this into
+// scene objects; tools (the automated player, level generators) read it as it is.
+//
+// Coordinates. The board lies in the world X-Z plane, Y up. +X is right and +Z is forward,
+// away from the player who holds the portrait screen at the bottom edge. One tile is one
+// world unit and the top of the floor is at y = 0. The board is centred on the world origin:
+// cell (col, row) covers x in [col - W/2, col + 1 - W/2] and z in [row - H/2, row + 1 - H/2]
+// for a map W columns wide and H rows long. Column 0 is the left edge; row 0 is the row
+// nearest the player, which is the LAST row written in the file. Positions given here are
+// cell centres on the floor top (y = 0); the builder adds heights (ball radius, coin hover).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+// What a cell of the map is. Ball start, coins and power-ups stand on Floor.
+enum class Tile : std::uint8_t {
+    Empty,  // nothing: open space, the ball falls off here
+    Floor,  // wooden floor
+    Wall,   // a wooden wall block standing on the floor
+    Hole,   // floor with a hole the ball can fall through ("holeAttractor")
+    Water,  // a water pool ("WaterAttractor")
+    Goal,   // the goal hole ("HoleAttractorMeta" and the "DetectorMeta" trigger)
+};
+
+struct Cell {
+    int col = 0;  // X index, 0 = left edge
+    int row = 0;  // Z index, 0 = nearest the player
+    bool operator==(const Cell&) const = default;
+};
+
+// Kinds of items placed on floor cells. Later mechanisms join this list; each kind's
+// settings become typed fields of LevelItem, checked by the parser.
+enum class ItemKind : std::uint8_t {
+    Coin,     // "Moneda", carries SpinCoin
+    Powerup,  // "Powerup2x"
+};
+
+struct LevelItem {
+    ItemKind kind = ItemKind::Coin;
+    Cell cell;
+    vx::Vector3 position{0.0f};  // cell centre on the floor top
+    int line = 0;                // line of the file that placed it (map row or item line)
+};
+
+struct LevelHole {
+    Cell cell;
+    vx::Vector3 position{0.0f};
+    // Where the ball comes back after falling into this hole (or into water when this is
+    // the closest hole): a floor cell beside the hole. The builder puts the attractor's
+    // second child here.
+    Cell respawnCell;
+    vx::Vector3 respawnPosition{0.0f};
+};
+
+struct LevelWater {
+    Cell cell;
+    vx::Vector3 position{0.0f};
+    int pool = 0;  // water cells that touch side by side share a pool, numbered from 0
+};
+
+struct LevelData {
+    std::string source;  // file name the level came from, for messages
+
+    // Header.
+    int number = 0;            // level number, 1 to 160
+    std::string name;          // a short title for people and tools
+    int maxTimeFor3Stars = 0;  // whole seconds within which a clear earns three stars
+    bool unlocked = false;     // start state of the level-list entry (level 1 starts open)
+    bool isInteractable = true;
+
+    // Tile map, row-major from row 0.
+    int width = 0;   // columns, along X
+    int height = 0;  // rows, along Z
+    std::vector<Tile> tiles;
+
+    Cell ballStart;
+    vx::Vector3 ballStartPosition{0.0f};
+    Cell goal;
+    vx::Vector3 goalPosition{0.0f};
+
+    // Lists run in file order: top map row first, left to right; listed items after the
+    // ones placed by map characters.
+    std::vector<LevelHole> holes;
+    std::vector<LevelWater> water;
+    int waterPools = 0;
+    std::vector<LevelItem> items;
+    int totalCoins = 0;
+
+    bool Inside(Cell c) const {
+        return c.col >= 0 && c.row >= 0 && c.col < width && c.row < height;
+    }
+    // Empty outside the map, so an edge of the map is an open edge.
+    Tile At(Cell c) const { return Inside(c) ? tiles[c.row * width + c.col] : Tile::Empty; }
+    vx::Vector3 CellCentre(Cell c) const {
+        return {static_cast<float>(c.col) + 0.5f - static_cast<float>(width) * 0.5f, 0.0f,
+                static_cast<float>(c.row) + 0.5f - static_cast<float>(height) * 0.5f};
+    }
+    int Count(ItemKind kind) const {
+        int n = 0;
+        for (const LevelItem& item : items) n += item.kind == kind ? 1 : 0;
+        return n;
+    }
+};

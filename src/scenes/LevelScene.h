@@ -1,0 +1,32 @@
+#pragma once
+// The level scene: everything a level holds, built from its level file.
+#include <string>
+
+#include "level/LevelData.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+
+namespace LevelScene {
+
+// Level files describe the board as the player sees it on a portrait screen: +Z of the file
+// is "up the screen", +X "to the right". Tilt control pushes along world X for forward and
+// back and along world Z for left and right (forward tilt pushes toward -X), so in the world
+// the top of the screen is -X and its right edge +Z. ToWorld turns a level position into the
+// world; cameras of a level look down with screen-up = world -X, screen-right = world +Z.
+inline vx::Vector3 ToWorld(const vx::Vector3& p) { return {-p.z, p.y, p.x}; }
+
+constexpr float kBallRadius = 0.3f;
+constexpr float kBallSpeed = 600.0f;  // PlayerController force scale
+constexpr float kFallDetectorDepth = -4.0f;
+
+// Builds the whole level into the scene being built.
+void Build(vx::Scene& scene, const LevelData& level);
+
+// A builder for "Level" + n when its file exists and is good; otherwise logs why (file,
+// place, what was expected) and gives an empty builder, so the load changes nothing.
+vx::SceneManager::Builder BuilderFor(const std::string& sceneName);
+
+// The level number of a scene name "Level" + n (1..160), or 0.
+int LevelNumberOf(const std::string& sceneName);
+
+}  // namespace LevelScene
