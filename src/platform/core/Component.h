@@ -139,3 +139,6 @@ private:
 };
 
 }  // namespace vx
+
+// GetComponent<T> of a component is defined with SceneObject; every user of Component gets it.
+#include "platform/core/SceneObject.h"

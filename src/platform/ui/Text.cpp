@@ -2,6 +2,12 @@
 
 namespace vx {
 
+void Text::SetText(std::string value) {
+    if (value == text_) return;
+    text_ = std::move(value);
+    ++version_;
+}
+
 std::string RichText::PlainText() const {
     std::string out;
     const std::string& t = text();

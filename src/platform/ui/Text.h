@@ -15,11 +15,7 @@ enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, Middl
 class Text : public Component {
 public:
     const std::string& text() const { return text_; }
-    void SetText(std::string value) {
-        if (value == text_) return;
-        text_ = std::move(value);
-        ++version_;
-    }
+    void SetText(std::string value);
     Color color = Color::White();
     float fontSize = 36.0f;
     TextAlignment alignment = TextAlignment::MiddleCenter;
