@@ -158,12 +158,4 @@ public:
     BuildScope& operator=(const BuildScope&) = delete;
 };
 
-template <class Fn>
-void SceneObject::ForEachLoaded(bool includeInactive, Fn&& fn) {
-    Engine& e = Engine::Get();
-    for (Scene* s : {&e.RunLongScene(), &e.ActiveScene()})
-        for (SceneObject* root : std::vector<SceneObject*>(s->roots()))
-            if (!root->Walk(includeInactive, fn)) return;
-}
-
 }  // namespace vx

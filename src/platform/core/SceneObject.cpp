@@ -122,6 +122,13 @@ SceneObject* FindByPath(std::string_view path, bool includeInactive) {
 }
 }  // namespace
 
+void SceneObject::ForEachLoadedRoot(const std::function<bool(SceneObject*)>& fn) {
+    Engine& e = Engine::Get();
+    for (Scene* s : {&e.RunLongScene(), &e.ActiveScene()})
+        for (SceneObject* root : std::vector<SceneObject*>(s->roots()))
+            if (!fn(root)) return;
+}
+
 SceneObject* SceneObject::Find(std::string_view path) { return FindByPath(path, false); }
 
 SceneObject* SceneObject::FindIncludingInactive(std::string_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 // An object of a scene: name, tag, active flags, a transform, and components.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -132,7 +133,11 @@ public:
         return true;
     }
     template <class Fn>
-    static void ForEachLoaded(bool includeInactive, Fn&& fn);
+    static void ForEachLoaded(bool includeInactive, Fn&& fn) {
+        ForEachLoadedRoot([&](SceneObject* root) { return root->Walk(includeInactive, fn); });
+    }
+    // Roots of the run-long scene, then of the active scene; fn returns false to stop.
+    static void ForEachLoadedRoot(const std::function<bool(SceneObject*)>& fn);
 
 private:
     friend class Engine;

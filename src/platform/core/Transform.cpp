@@ -220,6 +220,65 @@ Vector2 RectTransform::ParentSize() const {
     return rootSize_.x >= 0 ? rootSize_ : Vector2(0, 0);
 }
 
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    int i = static_cast<int>(axis);
+    Vector2 parent = ParentSize();
+    sizeDelta[i] = size - parent[i] * (anchorMax[i] - anchorMin[i]);
+    Touch();
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+    bool end = edge == Edge::Top || edge == Edge::Right;
+    float a = end ? 1.0f : 0.0f;
+    anchorMin[i] = anchorMax[i] = a;
+    sizeDelta[i] = size;
+    anchoredPosition[i] = end ? -inset - size * (1 - pivot[i]) : inset + size * pivot[i];
+    Touch();
+}
+
+Rect RectTransform::rect() const {
+    Vector2 s = Size();
+    return Rect{-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+void RectTransform::GetLocalCorners(Vector3 out[4]) const {
+    Rect r = rect();
+    out[0] = Vector3(r.x, r.y, 0);
+    out[1] = Vector3(r.x, r.y + r.height, 0);
+    out[2] = Vector3(r.x + r.width, r.y + r.height, 0);
+    out[3] = Vector3(r.x + r.width, r.y, 0);
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+    GetLocalCorners(out);
+    Matrix4 m = localToWorldMatrix();
+    for (int i = 0; i < 4; ++i) out[i] = Vector3(m * Vector4(out[i], 1.0f));
+}
+
+Vector2 RectTransform::PivotOffsetInParent(const Vector2& parentSize,
+                                           const Vector2& parentPivot) const {
+    Vector2 anchorAtPivot = anchorMin + (anchorMax - anchorMin) * pivot;
+    return anchorAtPivot * parentSize + anchoredPosition - parentPivot * parentSize;
+}
+
+void RectTransform::AdoptMovedLocalPosition(const Vector2& parentSize,
+                                            const Vector2& parentPivot) {
+    if (!written_ || localPosition() == writtenLocal_) return;
+    Vector2 moved(localPosition().x, localPosition().y);
+    Vector2 anchorAtPivot = anchorMin + (anchorMax - anchorMin) * pivot;
+    anchoredPosition = moved + parentPivot * parentSize - anchorAtPivot * parentSize;
+    writtenLocal_ = localPosition();
+}
+
+void RectTransform::WriteLocalPosition(const Vector2& parentSize, const Vector2& parentPivot) {
+    Vector2 p = PivotOffsetInParent(parentSize, parentPivot);
+    Vector3 want(p.x, p.y, localPosition().z);
+    if (want != localPosition()) SetLocalPosition(want);
+    writtenLocal_ = localPosition();
+    written_ = true;
+}
+
 Rect RectTransform::WorldRect() const {
     if (rootSize_.x >= 0) return Rect{0, 0, rootSize_.x, rootSize_.y};
     auto* p = dynamic_cast<RectTransform*>(parent());

@@ -104,15 +104,45 @@ private:
 };
 
 // Rectangle of a user-interface object, laid out by anchors inside its parent's rectangle.
+// The fields may be written directly; the setters do the same and also mark the transform
+// changed. A canvas update keeps localPosition at the pivot's place in the parent's
+// rectangle (canvas units, origin at the parent's pivot), so matrices, world positions and
+// InverseTransformPoint of UI objects follow their rectangles. A localPosition written by
+// other code between two updates (SetParent keeping the world position, Translate) is
+// taken over into anchoredPosition at the next update.
 class RectTransform : public Transform {
 public:
     using Transform::Transform;
+
+    enum class Axis { Horizontal = 0, Vertical = 1 };
+    enum class Edge { Left, Right, Top, Bottom };
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{0, 0};
     Vector2 sizeDelta{100, 100};
+
+    void SetAnchoredPosition(const Vector2& p) {
+        anchoredPosition = p;
+        Touch();
+    }
+    void SetSizeDelta(const Vector2& s) {
+        sizeDelta = s;
+        Touch();
+    }
+    void SetPivot(const Vector2& p) {
+        pivot = p;
+        Touch();
+    }
+    void SetAnchorMin(const Vector2& a) {
+        anchorMin = a;
+        Touch();
+    }
+    void SetAnchorMax(const Vector2& a) {
+        anchorMax = a;
+        Touch();
+    }
 
     // Lower-left and upper-right corners relative to the anchors.
     Vector2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
@@ -122,9 +152,14 @@ public:
     void SetAnchors(const Vector2& min, const Vector2& max) {
         anchorMin = min;
         anchorMax = max;
+        Touch();
     }
     // Fills the parent with the given insets.
     void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+    // Sets the size along one axis in the parent's current size, keeping the anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Anchors to one edge of the parent, inset from it, with the given size along that axis.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
     // The rectangle in the parent's rectangle space (origin at the parent's lower left).
     Rect RectInParent(const Vector2& parentSize) const;
@@ -134,14 +169,30 @@ public:
     }
     // Set by a canvas on its root rectangle: the size the whole canvas covers.
     void SetRootSize(const Vector2& size) { rootSize_ = size; }
+    bool HasRootSize() const { return rootSize_.x >= 0; }
     // Size of the parent rectangle (the root size for a canvas root).
     Vector2 ParentSize() const;
     Vector2 Size() const { return rootSize_.x >= 0 ? rootSize_ : SizeIn(ParentSize()); }
-    // Rectangle in the root canvas space, lower left origin, ignoring rotations.
+    // The rectangle in its own space: origin at the pivot, in canvas units.
+    Rect rect() const;
+    // Rectangle in the root canvas space, lower left origin, ignoring rotations and scales.
     Rect WorldRect() const;
+    // Corners through the transform chain (screen pixels for a screen-space canvas, as of
+    // the last canvas update): lower left, upper left, upper right, lower right.
+    void GetWorldCorners(Vector3 out[4]) const;
+    void GetLocalCorners(Vector3 out[4]) const;
+
+    // Where the pivot sits relative to the parent's pivot, from the rectangle fields.
+    Vector2 PivotOffsetInParent(const Vector2& parentSize, const Vector2& parentPivot) const;
+    // Canvas update steps: take over a localPosition moved by other code, then write
+    // localPosition from the fields.
+    void AdoptMovedLocalPosition(const Vector2& parentSize, const Vector2& parentPivot);
+    void WriteLocalPosition(const Vector2& parentSize, const Vector2& parentPivot);
 
 private:
     Vector2 rootSize_{-1, -1};
+    Vector3 writtenLocal_{0, 0, 0};
+    bool written_ = false;
 };
 
 }  // namespace vx

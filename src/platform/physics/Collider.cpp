@@ -9,7 +9,9 @@
 namespace vx {
 
 namespace {
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 Vector3 ClampToBox(const Transform& t, const Vector3& p, const Vector3& lo, const Vector3& hi) {
     Vector3 local = t.InverseTransformPoint(p);
@@ -23,14 +25,18 @@ Vector3 TowardsSphere(const Vector3& c, float r, const Vector3& p) {
 }
 }  // namespace
 
-void Collider::OnEnable() { detail::AddCollider(this); }
-void Collider::OnDisable() { detail::RemoveCollider(this); }
+void Collider::OnEnable() {
+    detail::AddCollider(this);
+}
+void Collider::OnDisable() {
+    detail::RemoveCollider(this);
+}
 
 RigidBody* Collider::attachedRigidbody() const {
     for (const SceneObject* o = sceneObject(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->enabled() &&
-                                                              !rb->IsDestroying())
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get());
+                rb && rb->enabled() && !rb->IsDestroying())
                 return rb;
     return nullptr;
 }

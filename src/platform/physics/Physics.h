@@ -10,14 +10,23 @@
 //   2. one step;
 //   3. dynamic bodies' poses are written back to their transforms;
 //   4. trigger enter/exit, then contact enter/stay/exit, to every component of both objects
-//      (for a collider on a child of a rigid body: the collider's object and the body's).
+//      (for a collider on a child of a rigid body: the collider's object and the body's),
+//      disabled components included, inactive objects not. Stays stop while the bodies sleep.
 // Disabling or destroying a collider ends its contacts at once: the other side gets its exit
-// events then (the side being destroyed gets none).
+// events then (the side being destroyed or deactivated gets none), and a body resting on it
+// wakes up.
+//
+// Something moved by its transform (a kinematic body, a static collider that moves) drags
+// what rests on it with the velocity of its move: the distance over the game time the move
+// took, so a tween that runs per frame carries a ball as smoothly as a move in FixedUpdate.
+// A jump faster than 50 units a second counts as a teleport and drags nothing.
 //
 // Board geometry: static box and mesh colliders are merged into one triangle mesh whose
 // internal edges are known, so a ball rolls across the seams of adjacent tiles without
 // bumps. Faces that two boxes share are dropped. Mesh colliders that meet tiles should share
 // the tiles' edge vertices (no T-junctions) and wind their triangles outward (right-hand rule).
+// The merged mesh is rebuilt in the step after a static box or mesh appears, changes or goes
+// (about 3 ms for a 160-tile board); a static collider that moves leaves it for good.
 #include <limits>
 #include <vector>
 
@@ -58,8 +67,8 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-    return static_cast<RigidbodyConstraints>(~static_cast<unsigned>(a) &
-                                             static_cast<unsigned>(RigidbodyConstraints::FreezeAll));
+    return static_cast<RigidbodyConstraints>(
+        ~static_cast<unsigned>(a) & static_cast<unsigned>(RigidbodyConstraints::FreezeAll));
 }
 constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
@@ -73,7 +82,7 @@ struct PhysicMaterial {
 
 struct ContactPoint {
     Vector3 point{0.0f};
-    Vector3 normal{0.0f};  // from the other collider towards this one
+    Vector3 normal{0.0f};     // from the other collider towards this one
     float separation = 0.0f;  // negative while penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
@@ -81,8 +90,8 @@ struct ContactPoint {
 
 // What OnCollisionEnter/Stay/Exit receive, seen from the receiving side.
 struct Collision {
-    Collider* collider = nullptr;      // the other collider
-    RigidBody* rigidbody = nullptr;    // the other collider's body, if any
+    Collider* collider = nullptr;        // the other collider
+    RigidBody* rigidbody = nullptr;      // the other collider's body, if any
     SceneObject* sceneObject = nullptr;  // the other collider's object
     Transform* transform = nullptr;
     Collider* thisCollider = nullptr;

@@ -34,10 +34,18 @@ namespace {
 // overlaps need real penetration.
 constexpr float kContactOffset = 0.01f;
 
-btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-Vector3 Vx(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-btQuaternion Bt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quaternion Vx(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btVector3 Bt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vector3 Vx(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+btQuaternion Bt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quaternion Vx(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 
 // Changes whenever a transform on the chain from t up to (not including) stop changes.
 uint64_t ChainStamp(const Transform* t, const Transform* stop = nullptr) {
@@ -63,7 +71,9 @@ Quaternion RotationOf(const Matrix4& m) {
     return glm::normalize(glm::quat_cast(r));
 }
 
-float MaxAbs(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float MaxAbs(const Vector3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 
 // Bullet damps by (1 - d)^dt; the engine divides by (1 + drag dt) each step.
 float BulletDamping(float drag, float dt) {
@@ -76,6 +86,45 @@ bool NearlySame(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
            std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
 }
+
+// Faster than this, a kinematic move is taken for a jump (a reset), not a motion.
+constexpr float kTeleportSpeed = 50.0f;
+
+// The velocity of something that game code, a tween or MovePosition moves: how far it went
+// since the last step over how long that took. A move made in the frame's update or animation
+// took the frames' game time since the last step (at 60 frames a second a step sees one frame
+// or two); a move made inside the fixed step took one step.
+struct KinematicTrack {
+    bool started = false;
+    uint64_t frameStamp = 0;  // at the start of the frame
+    uint64_t stepStamp = 0;   // at the last step
+    double stepTime = 0.0;
+    btTransform stepPose;
+    btVector3 linear{0, 0, 0};
+    btVector3 angular{0, 0, 0};
+
+    void Start(uint64_t stamp, const btTransform& pose, double time) {
+        started = true;
+        stepStamp = stamp;
+        stepPose = pose;
+        stepTime = time;
+        linear = angular = btVector3(0, 0, 0);
+    }
+
+    void Observe(uint64_t stamp, const btTransform& pose, bool scripted, float dt) {
+        if (!started) Start(stamp, pose, Time::time);
+        float elapsed = dt;
+        bool movedInFrame = stamp != stepStamp && stamp == frameStamp;
+        if (!scripted && movedInFrame && Time::time - stepTime > 1e-6)
+            elapsed = static_cast<float>(Time::time - stepTime);
+        btTransformUtil::calculateVelocity(stepPose, pose, elapsed, linear, angular);
+        if (linear.length2() > kTeleportSpeed * kTeleportSpeed)
+            linear = angular = btVector3(0, 0, 0);
+        stepStamp = stamp;
+        stepPose = pose;
+        stepTime = Time::time;
+    }
+};
 
 enum class Placement { None, Compound, AttachedTrigger, Batch, Standalone };
 
@@ -158,11 +207,13 @@ struct ColliderEntry {
     BodyEntry* body = nullptr;  // the body it is placed with
     ShapeKey key;
     uint64_t chain = 0;
+    uint64_t previousChain = 0;
     Vector3 scale{1.0f};
     bool moving = false;  // a static collider that has moved: kinematic from then on
     bool hasPose = false;
-    btTransform pose;   // last world pose given to Bullet (static placements)
-    btTransform local;  // pose in the body's frame (compound child, attached trigger)
+    btTransform pose;      // last world pose given to Bullet (static placements)
+    KinematicTrack track;  // once moving
+    btTransform local;     // pose in the body's frame (compound child, attached trigger)
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<TriangleMesh> mesh;
     std::unique_ptr<btCollisionObject> object;  // standalone or attached trigger
@@ -191,7 +242,8 @@ struct BodyEntry {
     btVector3 positionBefore;
     bool pendingMove = false;
     btTransform moveTarget;
-    btTransform written;  // the pose last written to the transform
+    btTransform written;   // the pose last written to the transform
+    KinematicTrack track;  // while kinematic
 };
 
 struct PairContact {
@@ -212,8 +264,6 @@ struct Event {
     EventKind kind;
     uint64_t a, b;
     Ref<Collider> ca, cb;
-    RigidBody* rbA;
-    RigidBody* rbB;
     Ref<RigidBody> refA, refB;
     Vector3 velA, velB;
     std::vector<ContactPoint> contacts;
@@ -251,12 +301,11 @@ std::vector<bool> CullShared(const std::vector<std::array<btVector3, N>>& faces)
     return keep;
 }
 
-struct RayCallback;
-
 }  // namespace
 
 struct PhysicsWorldImpl {
     PhysicsWorldImpl() {
+        Engine::Get().AddHook(Phase::Input, 0, [this] { FrameStart(); });
         Engine::Get().AddHook(Phase::Physics, 0, [this] { Step(); });
         Engine::Get().AddHook(Phase::Reset, 0, [this] { Reset(); });
         gContactAddedCallback = &PhysicsWorldImpl::OnContactAdded;
@@ -311,6 +360,33 @@ struct PhysicsWorldImpl {
         world->setForceUpdateAllAabbs(false);
         world->getDispatchInfo().m_deterministicOverlappingPairs = true;
         world->setGravity(Bt(Physics::gravity));
+        world->setInternalTickCallback(&PhysicsWorldImpl::PreTick, this, true);
+    }
+
+    // Where transforms stood when the frame began, to tell moves made in the fixed step from
+    // moves made in the frame (see KinematicTrack).
+    void FrameStart() {
+        for (auto& [id, b] : bodies) b->track.frameStamp = ChainStamp(b->rb->transform());
+        for (auto& [id, e] : colliders)
+            if (e->placement == Placement::Batch || e->placement == Placement::Standalone)
+                e->track.frameStamp = ChainStamp(e->collider->transform());
+    }
+
+    // Bullet has just derived kinematic velocities from the pose change over one step; ours
+    // know how long the change really took.
+    static void PreTick(btDynamicsWorld* w, btScalar) {
+        auto* self = static_cast<PhysicsWorldImpl*>(w->getWorldUserInfo());
+        for (auto& [id, b] : self->bodies) {
+            if (!b->kinematic || !b->body) continue;
+            b->body->setLinearVelocity(b->track.linear);
+            b->body->setAngularVelocity(b->track.angular);
+        }
+        for (auto& [id, e] : self->colliders) {
+            if (e->placement != Placement::Standalone || !e->moving) continue;
+            auto* r = static_cast<btRigidBody*>(e->object.get());
+            r->setLinearVelocity(e->track.linear);
+            r->setAngularVelocity(e->track.angular);
+        }
     }
 
     void DestroyWorld() {
@@ -338,6 +414,7 @@ struct PhysicsWorldImpl {
     void Reset() {
         DestroyWorld();
         nextId = 1;
+        lastStepTime = 0.0;
         attachDirty = true;
         Physics::gravity = Vector3(0.0f, -9.81f, 0.0f);
         Physics::queriesHitTriggers = true;
@@ -403,36 +480,30 @@ struct PhysicsWorldImpl {
     void RemoveBody(RigidBody* rb) {
         auto it = bodies.find(rb->physicsId_);
         if (it == bodies.end()) return;
+        rb->physicsId_ = 0;
+        DropBody(it);
+        ClearRetired();
+    }
+
+    // Its colliders become static until the next step places them again.
+    std::map<uint64_t, std::unique_ptr<BodyEntry>>::iterator DropBody(
+        std::map<uint64_t, std::unique_ptr<BodyEntry>>::iterator it) {
         BodyEntry& b = *it->second;
-        // Its colliders become static until the next step places them again.
         for (ColliderEntry* e : std::vector<ColliderEntry*>(b.members)) Unplace(*e);
         for (ColliderEntry* e : std::vector<ColliderEntry*>(b.triggers)) Unplace(*e);
         if (b.inWorld) world->removeRigidBody(b.body.get());
-        rb->physicsId_ = 0;
         retiredObjects.push_back(std::move(b.body));
         retiredCompounds.push_back(std::move(b.compound));
         if (b.empty) retired.push_back(std::move(b.empty));
-        bodies.erase(it);
-        ClearRetired();
         attachDirty = true;
+        return bodies.erase(it);
     }
 
     // Components freed without leaving the world first (never expected) are dropped, so no
     // entry points at freed memory.
     void DropVanished() {
         for (auto it = bodies.begin(); it != bodies.end();) {
-            if (it->second->life->target) {
-                ++it;
-                continue;
-            }
-            BodyEntry& b = *it->second;
-            for (ColliderEntry* e : std::vector<ColliderEntry*>(b.members)) Unplace(*e);
-            for (ColliderEntry* e : std::vector<ColliderEntry*>(b.triggers)) Unplace(*e);
-            if (b.inWorld) world->removeRigidBody(b.body.get());
-            retiredObjects.push_back(std::move(b.body));
-            retiredCompounds.push_back(std::move(b.compound));
-            it = bodies.erase(it);
-            attachDirty = true;
+            it = it->second->life->target ? std::next(it) : DropBody(it);
         }
         for (auto it = colliders.begin(); it != colliders.end();) {
             if (it->second->life->target) {
@@ -479,10 +550,14 @@ struct PhysicsWorldImpl {
 
     static Vector3 CenterOf(const Collider& c) {
         switch (c.kind()) {
-            case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).center;
-            case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).center;
-            case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(c).center;
-            case Collider::Kind::Mesh: break;
+            case Collider::Kind::Sphere:
+                return static_cast<const SphereCollider&>(c).center;
+            case Collider::Kind::Box:
+                return static_cast<const BoxCollider&>(c).center;
+            case Collider::Kind::Capsule:
+                return static_cast<const CapsuleCollider&>(c).center;
+            case Collider::Kind::Mesh:
+                break;
         }
         return Vector3(0.0f);
     }
@@ -509,8 +584,8 @@ struct PhysicsWorldImpl {
                 break;
             }
             case Collider::Kind::Box: {
-                Vector3 half = glm::max(glm::abs(static_cast<const BoxCollider&>(c).size) * s * 0.5f,
-                                        Vector3(1e-4f));
+                Vector3 half = glm::max(
+                    glm::abs(static_cast<const BoxCollider&>(c).size) * s * 0.5f, Vector3(1e-4f));
                 auto box = std::make_unique<btBoxShape>(Bt(half));
                 box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
                 e.shape = std::move(box);
@@ -519,8 +594,8 @@ struct PhysicsWorldImpl {
             case Collider::Kind::Capsule: {
                 auto& cap = static_cast<const CapsuleCollider&>(c);
                 int axis = std::clamp(cap.direction, 0, 2);
-                float r = std::max(cap.radius * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]),
-                                   1e-4f);
+                float r =
+                    std::max(cap.radius * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]), 1e-4f);
                 float cyl = std::max(0.0f, cap.height * s[axis] - 2.0f * r);
                 if (axis == 0) e.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
                 if (axis == 1) e.shape = std::make_unique<btCapsuleShape>(r, cyl);
@@ -557,7 +632,7 @@ struct PhysicsWorldImpl {
     }
 
     static std::vector<std::array<btVector3, 3>> MeshTriangles(const MeshCollider& mc,
-                                                                const Matrix4& m) {
+                                                               const Matrix4& m) {
         std::vector<std::array<btVector3, 3>> tris;
         const auto& v = mc.vertices();
         const auto& idx = mc.indices();
@@ -586,7 +661,8 @@ struct PhysicsWorldImpl {
         e.body = body;
         e.scale = c.transform()->lossyScale();
         switch (p) {
-            case Placement::None: break;
+            case Placement::None:
+                break;
             case Placement::Compound: {
                 CreateShape(e, true);
                 auto pos = std::lower_bound(
@@ -612,7 +688,9 @@ struct PhysicsWorldImpl {
                 body->triggers.push_back(&e);
                 break;
             }
-            case Placement::Batch: batch.dirty = true; break;
+            case Placement::Batch:
+                batch.dirty = true;
+                break;
             case Placement::Standalone: {
                 CreateShape(e, false);
                 btTransform now = StaticPose(c);
@@ -624,7 +702,8 @@ struct PhysicsWorldImpl {
                 auto rigid = std::make_unique<btRigidBody>(info);
                 e.info = ObjectInfo{ObjectInfo::Kind::Single, &e, nullptr, c.isTrigger, false};
                 rigid->setUserPointer(&e.info);
-                int flags = rigid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+                int flags =
+                    rigid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
                 if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
                 rigid->setCollisionFlags(flags);
                 if (e.moving) MakeKinematic(*rigid);
@@ -632,6 +711,7 @@ struct PhysicsWorldImpl {
                 if (e.moving) {
                     rigid->forceActivationState(DISABLE_DEACTIVATION);
                     rigid->setWorldTransform(now);
+                    if (!e.track.started) e.track.Start(e.previousChain, start, lastStepTime);
                 }
                 e.pose = now;
                 e.hasPose = true;
@@ -651,7 +731,8 @@ struct PhysicsWorldImpl {
 
     void Unplace(ColliderEntry& e) {
         switch (e.placement) {
-            case Placement::None: break;
+            case Placement::None:
+                break;
             case Placement::Compound: {
                 auto& m = e.body->members;
                 m.erase(std::remove(m.begin(), m.end(), &e), m.end());
@@ -664,7 +745,9 @@ struct PhysicsWorldImpl {
                 world->removeCollisionObject(e.object.get());
                 break;
             }
-            case Placement::Batch: batch.dirty = true; break;
+            case Placement::Batch:
+                batch.dirty = true;
+                break;
             case Placement::Standalone:
                 world->removeRigidBody(static_cast<btRigidBody*>(e.object.get()));
                 break;
@@ -779,12 +862,13 @@ struct PhysicsWorldImpl {
         if (b.compound) retiredCompounds.push_back(std::move(b.compound));
         b.compound = std::move(compound);
         ApplyMass(b);
-        // Sweep fast bodies so that they do not pass through thin walls.
+        // Sweep fast bodies so that they do not pass through thin walls; a body without
+        // colliders touches nothing.
         btVector3 lo, hi;
         b.compound->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 d = hi - lo;
         float smallest = std::max(std::min({d.x(), d.y(), d.z()}), 1e-3f);
-        b.body->setCcdMotionThreshold(0.5f * smallest);
+        b.body->setCcdMotionThreshold(b.members.empty() ? 0.0f : 0.5f * smallest);
         b.body->setCcdSweptSphereRadius(0.4f * smallest);
         AddBodyToWorld(b);
         b.compoundDirty = false;
@@ -817,6 +901,7 @@ struct PhysicsWorldImpl {
             if (b.inWorld) world->removeRigidBody(b.body.get());
             b.inWorld = false;
             b.kinematic = rb.kinematic_;
+            b.track.started = false;
             ApplyMass(b);
             b.body->setLinearVelocity(btVector3(0, 0, 0));
             b.body->setAngularVelocity(btVector3(0, 0, 0));
@@ -852,6 +937,7 @@ struct PhysicsWorldImpl {
         if (placed && wasStatic && !want && moved) e.moving = true;
         Placement p = Decide(c, want, e.moving);
         e.key = key;
+        e.previousChain = e.chain;
         e.chain = stamp;
         if (reshaped || p != e.placement) {
             Unplace(e);
@@ -888,11 +974,13 @@ struct PhysicsWorldImpl {
                     world->addRigidBody(r, FilterGroup(), FilterMask());
                     r->forceActivationState(DISABLE_DEACTIVATION);
                 }
+                if (!e.track.started) e.track.Start(e.previousChain, e.pose, lastStepTime);
                 e.pose = StaticPose(*e.collider);
                 r->setWorldTransform(e.pose);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -915,7 +1003,8 @@ struct PhysicsWorldImpl {
             world->removeCollisionObject(batch.object.get());
             batch.object.reset();
         }
-        if (batch.mesh.mesh) retiredMeshes.push_back(std::make_unique<TriangleMesh>(std::move(batch.mesh)));
+        if (batch.mesh.mesh)
+            retiredMeshes.push_back(std::make_unique<TriangleMesh>(std::move(batch.mesh)));
         batch.mesh = TriangleMesh{};
         batch.owner.clear();
 
@@ -968,8 +1057,8 @@ struct PhysicsWorldImpl {
                             std::vector<std::array<btVector3, 4>>& quads) {
         Vector3 h = glm::abs(size) * 0.5f;
         auto corner = [&](int i) {
-            Vector3 p = center + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y,
-                                         (i & 4) ? h.z : -h.z);
+            Vector3 p =
+                center + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
             return Bt(Vector3(m * Vector4(p, 1.0f)));
         };
         btVector3 mid = Bt(Vector3(m * Vector4(center, 1.0f)));
@@ -993,10 +1082,15 @@ struct PhysicsWorldImpl {
         if (dt <= 0.0f) return;
         Sync();
         PushBodies(dt);
+        for (auto& [id, e] : colliders)
+            if (e->placement == Placement::Standalone && e->moving)
+                e->track.Observe(e->chain, e->pose, false, dt);
         world->stepSimulation(dt, 0, dt);
+        lastStepTime = Time::time;
         PullBodies();
         Events();
     }
+    double lastStepTime = 0.0;
 
     void PushBodies(float dt) {
         btVector3 g = Bt(Physics::gravity);
@@ -1016,6 +1110,7 @@ struct PhysicsWorldImpl {
             b.moveTarget = pose;
             b.chain = chain;
             if (b.kinematic) {
+                b.track.Observe(chain, pose, b.pendingMove, dt);
                 if (teleport || b.pendingMove) r.setWorldTransform(pose);
             } else {
                 PushDynamic(b, pose, teleport || b.pendingMove, dt, g);
@@ -1132,7 +1227,8 @@ struct PhysicsWorldImpl {
         ObjectInfo* info = Info(o);
         if (!info) return nullptr;
         switch (info->kind) {
-            case ObjectInfo::Kind::Single: return info->entry;
+            case ObjectInfo::Kind::Single:
+                return info->entry;
             case ObjectInfo::Kind::Body: {
                 auto& map = info->body->childMap;
                 if (index >= 0 && static_cast<size_t>(index) < map.size()) return map[index];
@@ -1210,10 +1306,16 @@ struct PhysicsWorldImpl {
                     std::vector<ContactPoint> contacts) {
         RigidBody* ra = a.body ? a.body->rb : nullptr;
         RigidBody* rbb = b.body ? b.body->rb : nullptr;
-        return Event{kind,       a.id,          b.id,          Ref<Collider>(a.collider),
-                     Ref<Collider>(b.collider), ra,            rbb,
-                     Ref<RigidBody>(ra),        Ref<RigidBody>(rbb), VelocityOf(a),
-                     VelocityOf(b),             std::move(contacts)};
+        return Event{kind,
+                     a.id,
+                     b.id,
+                     Ref<Collider>(a.collider),
+                     Ref<Collider>(b.collider),
+                     Ref<RigidBody>(ra),
+                     Ref<RigidBody>(rbb),
+                     VelocityOf(a),
+                     VelocityOf(b),
+                     std::move(contacts)};
     }
 
     // The pairs of a collider that leaves the world, as exit events.
@@ -1232,8 +1334,9 @@ struct PhysicsWorldImpl {
                 if (x && x != &e && x->body && !x->body->kinematic && x->body->body)
                     x->body->body->activate(true);
             if (a && b)
-                out.push_back(MakeEvent(p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit,
-                                        *a, *b, std::move(p.contacts)));
+                out.push_back(
+                    MakeEvent(p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, *a, *b,
+                              std::move(p.contacts)));
         }
         pairs = std::move(kept);
         return out;
@@ -1263,9 +1366,10 @@ struct PhysicsWorldImpl {
                 found.push_back(pc);
             }
         }
-        std::stable_sort(found.begin(), found.end(), [](const PairContact& x, const PairContact& y) {
-            return x.a != y.a ? x.a < y.a : x.b < y.b;
-        });
+        std::stable_sort(found.begin(), found.end(),
+                         [](const PairContact& x, const PairContact& y) {
+                             return x.a != y.a ? x.a < y.a : x.b < y.b;
+                         });
         std::vector<PairState> now;
         for (auto& pc : found) {
             if (now.empty() || now.back().a != pc.a || now.back().b != pc.b)
@@ -1360,8 +1464,12 @@ struct PhysicsWorldImpl {
                         if (!comp || comp->IsDestroying()) continue;
                         if (!ev.ca || !ev.cb) break;
                         switch (ev.kind) {
-                            case EventKind::TriggerEnter: comp->OnTriggerEnter(*other); break;
-                            case EventKind::TriggerExit: comp->OnTriggerExit(*other); break;
+                            case EventKind::TriggerEnter:
+                                comp->OnTriggerEnter(*other);
+                                break;
+                            case EventKind::TriggerExit:
+                                comp->OnTriggerExit(*other);
+                                break;
                             default: {
                                 if (!built) {
                                     collision = MakeCollision(ev, toA);
@@ -1403,7 +1511,8 @@ struct PhysicsWorldImpl {
                 ObjectInfo* info = Info(static_cast<btCollisionObject*>(proxy->m_clientObject));
                 return info && (hitTriggers || !info->trigger);
             }
-            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                                     bool normalInWorld) override {
                 index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
                 return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
             }
@@ -1426,11 +1535,15 @@ struct PhysicsWorldImpl {
     }
 };
 
-void AddCollider(Collider* c) { PhysicsWorldImpl::Get().AddCollider(c); }
+void AddCollider(Collider* c) {
+    PhysicsWorldImpl::Get().AddCollider(c);
+}
 void RemoveCollider(Collider* c) {
     if (PhysicsWorldImpl::current) PhysicsWorldImpl::current->RemoveCollider(c);
 }
-void AddBody(RigidBody* b) { PhysicsWorldImpl::Get().AddBody(b); }
+void AddBody(RigidBody* b) {
+    PhysicsWorldImpl::Get().AddBody(b);
+}
 void RemoveBody(RigidBody* b) {
     if (PhysicsWorldImpl::current) PhysicsWorldImpl::current->RemoveBody(b);
 }

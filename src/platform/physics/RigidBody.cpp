@@ -10,11 +10,17 @@
 namespace vx {
 
 namespace {
-bool IsZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool IsZero(const Vector3& v) {
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
 }  // namespace
 
-void RigidBody::OnEnable() { detail::AddBody(this); }
-void RigidBody::OnDisable() { detail::RemoveBody(this); }
+void RigidBody::OnEnable() {
+    detail::AddBody(this);
+}
+void RigidBody::OnDisable() {
+    detail::RemoveBody(this);
+}
 
 void RigidBody::Wake() {
     sleeping_ = false;
@@ -80,10 +86,18 @@ void RigidBody::AddForce(const Vector3& f, ForceMode mode) {
     if (kinematic_ || IsZero(f)) return;
     float m = std::max(mass, 1e-7f);
     switch (mode) {
-        case ForceMode::Force: force_ += f; break;
-        case ForceMode::Acceleration: force_ += f * m; break;
-        case ForceMode::Impulse: deltaVelocity_ += f / m; break;
-        case ForceMode::VelocityChange: deltaVelocity_ += f; break;
+        case ForceMode::Force:
+            force_ += f;
+            break;
+        case ForceMode::Acceleration:
+            force_ += f * m;
+            break;
+        case ForceMode::Impulse:
+            deltaVelocity_ += f / m;
+            break;
+        case ForceMode::VelocityChange:
+            deltaVelocity_ += f;
+            break;
     }
     Wake();
 }
@@ -91,10 +105,18 @@ void RigidBody::AddForce(const Vector3& f, ForceMode mode) {
 void RigidBody::AddTorque(const Vector3& t, ForceMode mode) {
     if (kinematic_ || IsZero(t)) return;
     switch (mode) {
-        case ForceMode::Force: torque_ += t; break;
-        case ForceMode::Acceleration: angularAcceleration_ += t; break;
-        case ForceMode::Impulse: angularImpulse_ += t; break;
-        case ForceMode::VelocityChange: deltaAngularVelocity_ += t; break;
+        case ForceMode::Force:
+            torque_ += t;
+            break;
+        case ForceMode::Acceleration:
+            angularAcceleration_ += t;
+            break;
+        case ForceMode::Impulse:
+            angularImpulse_ += t;
+            break;
+        case ForceMode::VelocityChange:
+            deltaAngularVelocity_ += t;
+            break;
     }
     Wake();
 }
@@ -130,6 +152,8 @@ void RigidBody::Sleep() {
     wakeRequest_ = false;
 }
 
-void RigidBody::WakeUp() { Wake(); }
+void RigidBody::WakeUp() {
+    Wake();
+}
 
 }  // namespace vx

@@ -79,7 +79,7 @@ private:
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
 
     // Collected until the next step.
-    Vector3 force_{0.0f};        // newtons (Force, and Acceleration times mass)
+    Vector3 force_{0.0f};          // newtons (Force, and Acceleration times mass)
     Vector3 deltaVelocity_{0.0f};  // Impulse / mass, VelocityChange
     Vector3 torque_{0.0f};
     Vector3 angularAcceleration_{0.0f};
