@@ -1,9 +1,42 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <unistd.h>
+
 #include "platform/app/Main.h"
 #include "scenes/Scenes.h"
+#include "tools/AutoPlayer.h"
 
 int main(int argc, char** argv) {
+    bool autoplay = false, dataDir = false;
+    for (int i = 1; i < argc; ++i) {
+        autoplay |= std::string_view(argv[i]) == "--autoplay";
+        dataDir |= std::string_view(argv[i]) == "--data-dir";
+    }
+    // An automated run without --data-dir must not open the player's own saved data, not
+    // even the empty store the command line opens before it hands over.
+    std::filesystem::path scratch;
+    if (autoplay && !dataDir) {
+        std::error_code ec;
+        scratch = std::filesystem::temp_directory_path(ec) /
+                  ("vexol-autoplay-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(scratch, ec);
+        ::setenv("VEXOL_DATA_HOME", scratch.c_str(), 1);
+    }
+
     vx::GameSetup game;
     game.firstScene = FirstSceneName();
     game.registerScenes = RegisterScenes;
-    return vx::RunMain(argc, argv, game);
+    game.customRun = [dataDir](const std::vector<std::string>& args) {
+        return AutoPlay::RunCommandLine(args, dataDir);
+    };
+    const int code = vx::RunMain(argc, argv, game);
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
+    return code;
 }

@@ -1,0 +1,277 @@
+// The automated player on the shipped levels (each is cleared headless with two thirds of its
+// coins inside its three-star time, so a change to physics, control or a level that makes one
+// unsolvable fails here), on small boards that show how it plans, and behind the command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/FallInHole.h"
+#include "level/LevelFile.h"
+#include "platform/app/HeadlessHost.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/storage/PreferenceStore.h"
+#include "scenes/LevelScene.h"
+#include "scenes/Scenes.h"
+#include "settings/GlobalSettings.h"
+#include "settings/SavedKeys.h"
+#include "tools/AutoPlayer.h"
+
+using namespace vx;
+namespace fs = std::filesystem;
+
+namespace {
+
+int TwoThirds(int coins) {
+    return (2 * coins + 2) / 3;
+}
+
+class AutoPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = fs::temp_directory_path() /
+              ("vexol-autoplay-test-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
+        Engine::Get().Reset();
+        SceneManager::ResetForTests();
+        RegisterScenes();
+    }
+    void TearDown() override {
+        Engine::Get().Reset();
+        SceneManager::ResetForTests();
+        PreferenceStore::CloseInstance();
+        fs::remove_all(dir);
+    }
+
+    static std::shared_ptr<const LevelData> Parse(const std::string& text) {
+        LevelFileResult r = LevelFile::Parse(text, "test-level.txt");
+        EXPECT_TRUE(r.ok()) << r.error.ToString();
+        return r.ok() ? std::make_shared<const LevelData>(std::move(*r.level)) : nullptr;
+    }
+    static std::string Level(int number, const std::string& map, const std::string& items = "") {
+        return "level " + std::to_string(number) + "\nname Test\nthree-star-time 60\nmap\n" + map +
+               "end\n" + items;
+    }
+
+    fs::path dir;
+    HeadlessHost host;
+};
+
+// ---------------------------------------------------------------- the shipped levels
+
+class ShippedLevel : public AutoPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedLevel, ClearedWithTwoThirdsOfItsCoinsWithinItsThreeStarTime) {
+    const AutoPlayResult r = AutoPlay::PlayLevel(GetParam(), host);
+    SCOPED_TRACE(AutoPlay::FormatLine(r));
+    EXPECT_TRUE(r.cleared) << r.outcome;
+    EXPECT_EQ(r.falls, 0);
+    EXPECT_GE(r.coinsTaken, TwoThirds(r.totalCoins));
+    EXPECT_LE(r.seconds, static_cast<float>(r.threeStarTime));
+}
+
+TEST_P(ShippedLevel, BoardFitsThePortraitCameraAndTheRouteKeepsItsMargin) {
+    LevelFileResult loaded = LevelFile::Load(LevelFile::PathForLevel(GetParam()));
+    ASSERT_TRUE(loaded.ok()) << loaded.error.ToString();
+    const LevelData& level = *loaded.level;
+    EXPECT_LE(level.width, 9);
+    EXPECT_LE(level.height, 20);
+    EXPECT_GT(level.height, level.width);
+
+    const AutoRoute route = PlanRoute(level);
+    ASSERT_TRUE(route.ok) << route.error;
+    EXPECT_GE(route.plannedCoins, TwoThirds(level.totalCoins));
+    const Vector2 goal(level.goalPosition.x, level.goalPosition.z);
+    for (const AutoRoute::Sample& s : route.samples) {
+        if (glm::length(s.p - goal) < 0.6f) continue;  // inside the goal's pull
+        ASSERT_GE(s.clearance, 0.29f) << "at " << s.p.x << ", " << s.p.y << " of the route";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, ShippedLevel, ::testing::ValuesIn(LevelFile::ShippedLevels()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST(ShippedLevels, StageOneOpensWithLevelsOneToTen) {
+    const std::vector<int> levels = LevelFile::ShippedLevels();
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_NE(std::find(levels.begin(), levels.end(), n), levels.end()) << "level " << n;
+}
+
+// ---------------------------------------------------------------- small boards
+
+TEST_F(AutoPlayTest, PlansAroundHazardsAndForCoinsOrGivesUpWithoutAWay) {
+    struct Case {
+        const char* name;
+        std::string level;
+        bool cleared;
+        int minCoins;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"a hole on the straight line",
+         Level(1,
+               "#######\n#..G..#\n#.....#\n#.....#\n#..O..#\n#.....#\n#.....#\n#..S..#\n"
+               "#######\n"),
+         true, 0, "cleared"},
+        {"water across the straight line",
+         Level(1,
+               "#########\n#...G...#\n#.......#\n#~~~~~..#\n#.......#\n#...O...#\n#.......#\n"
+               "#...S...#\n#########\n"),
+         true, 0, "cleared"},
+        {"the goal behind a wall", Level(1, "#####\n#.G.#\n#####\n#...#\n#.S.#\n#####\n"), false, 0,
+         "no route"},
+        {"one coin of three in a far corner",
+         Level(1,
+               "#######\n#..G..#\n#.....#\n#.....#\n#....c#\n#.....#\n#.c...#\n#..S..#\n"
+               "#######\n",
+               "coin at=5,5\n"),
+         true, 2, "cleared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto level = Parse(c.level);
+        ASSERT_TRUE(level);
+        const AutoPlayResult r = AutoPlay::PlayLevel(level, host, 60.0f);
+        EXPECT_EQ(r.cleared, c.cleared) << AutoPlay::FormatLine(r);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_GE(r.coinsTaken, c.minCoins);
+        EXPECT_EQ(r.falls, 0);
+    }
+}
+
+TEST_F(AutoPlayTest, TakesThePowerUpBeforeTheCoinsItDoubles) {
+    // The power-up is off to the side; the coins lie ahead. Taking it first pays double.
+    auto level = Parse(Level(1,
+                             "#######\n#..G..#\n#..c..#\n#..c..#\n#..c..#\n#..c..#\n#.....#\n"
+                             "#p.S..#\n#######\n"));
+    ASSERT_TRUE(level);
+    const AutoPlayResult r = AutoPlay::PlayLevel(level, host, 60.0f);
+    EXPECT_TRUE(r.cleared) << r.outcome;
+    EXPECT_EQ(r.coinsTaken, 4);
+    EXPECT_EQ(r.score, 8);
+}
+
+TEST_F(AutoPlayTest, TiltsFromThePlayersCalibratedRest) {
+    // Held at 0.2 g to the side and 0.15 g back at rest: a player who ignored this would
+    // push the ball hard off its line from the first frame.
+    PreferenceStore::Instance().SetFloat(SavedKeys::CalibrationX, 0.2f);
+    PreferenceStore::Instance().SetFloat(SavedKeys::CalibrationY, -0.15f);
+    auto level = Parse(Level(1, "-----\n-.G.-\n-...-\n-...-\n-...-\n-.S.-\n-----\n"));
+    ASSERT_TRUE(level);
+    const AutoPlayResult r = AutoPlay::PlayLevel(level, host, 30.0f);
+    ASSERT_NE(GlobalSettings::Instance(), nullptr);
+    EXPECT_FLOAT_EQ(GlobalSettings::Instance()->calibration.x, 0.2f);
+    EXPECT_TRUE(r.cleared) << AutoPlay::FormatLine(r);
+}
+
+TEST_F(AutoPlayTest, AFallEndsTheAttemptAndIsReported) {
+    auto level = Parse(Level(1, "-------\n-..G..-\n-.....-\n-.....-\n-.....-\n-..S..-\n-------\n"));
+    ASSERT_TRUE(level);
+    // Something other than the player throws the ball off the board mid-run.
+    bool thrown = false;
+    const AutoPlayResult r = AutoPlay::PlayLevel(level, host, 30.0f, [&] {
+        FallInHole* fih = FallInHole::Instance();
+        if (thrown || !fih || fih->countIn || fih->playedSeconds < 0.5f) return;
+        fih->transform()->SetPosition(fih->transform()->position() + Vector3(0, 0, 6));
+        thrown = true;
+    });
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(r.cleared);
+    EXPECT_EQ(r.outcome, "fell");
+    EXPECT_EQ(r.falls, 1);
+    EXPECT_EQ(AutoPlay::FormatLine(r).find("level 1: not cleared (fell)"), 0u)
+        << AutoPlay::FormatLine(r);
+}
+
+// ---------------------------------------------------------------- the command line
+
+struct GameRun {
+    int code = -1;
+    std::string out;
+};
+
+GameRun RunGame(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + " " + std::string(VEXOL_BINARY) + " " + args + " 2>&1";
+    GameRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(AutoPlayTest, CommandLinePlaysOneLevelOrAllAndRefusesBadArguments) {
+    const std::string data = " --data-dir " + dir.string();
+    GameRun one = RunGame("--headless --autoplay 1" + data);
+    EXPECT_EQ(one.code, 0) << one.out;
+    ASSERT_EQ(Lines(one.out).size(), 1u) << one.out;
+    EXPECT_EQ(one.out.rfind("level 1: cleared, time ", 0), 0u) << one.out;
+    EXPECT_NE(one.out.find(", falls 0"), std::string::npos) << one.out;
+
+    GameRun all = RunGame("--headless --autoplay all" + data);
+    EXPECT_EQ(all.code, 0) << all.out;
+    const std::vector<std::string> lines = Lines(all.out);
+    const size_t levels = LevelFile::ShippedLevels().size();
+    ASSERT_EQ(lines.size(), levels + 2) << all.out;  // header, a row a level, summary
+    EXPECT_EQ(lines.back().rfind(
+                  std::to_string(levels) + " of " + std::to_string(levels) + " cleared", 0),
+              0u)
+        << all.out;
+    EXPECT_NE(lines.back().find("x real time"), std::string::npos);
+    EXPECT_NE(lines.back().find("longest clear: level "), std::string::npos);
+
+    struct Bad {
+        const char* args;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"--headless --autoplay", "needs a level number"},
+        {"--headless --autoplay 0", "from 1 to 160"},
+        {"--headless --autoplay 161", "from 1 to 160"},
+        {"--headless --autoplay three", "from 1 to 160"},
+        {"--headless --autoplay 1 --frobnicate", "unknown option --frobnicate"},
+        {"--headless --autoplay 150", "no level file"},
+    };
+    for (const Bad& b : bad) {
+        GameRun r = RunGame(std::string(b.args) + data);
+        EXPECT_EQ(r.code, 2) << b.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(b.message), std::string::npos) << b.args << "\n" << r.out;
+    }
+}
+
+TEST_F(AutoPlayTest, WithoutADataFolderNothingOfThePlayersIsTouchedOrLeftBehind) {
+    const fs::path home = dir / "home", tmp = dir / "tmp";
+    fs::create_directories(home);
+    fs::create_directories(tmp);
+    GameRun r = RunGame("--headless --autoplay 2", "env -u VEXOL_DATA_HOME -u XDG_DATA_HOME HOME=" +
+                                                       home.string() + " TMPDIR=" + tmp.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_FALSE(fs::exists(home / ".local")) << "the player's own data folder was opened";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "a scratch folder was left behind";
+}
+
+}  // namespace
