@@ -1,6 +1,12 @@
 #pragma once
 // Plays clips. Playback state follows the engine's real-time clock (scaled by pitch), so
 // isPlaying is right in headless runs and tests whether or not a sound device exists.
+// What is heard comes from the sound output (AudioOutput.h): a playing source with a clip
+// that has samples holds a voice, kept in step with its volume, mute, pitch (times its
+// mixer's "MainPitch"), loop, pause and stop at the end of every frame. One-shots take
+// voices of their own. A source whose object or component is disabled stops, as does a
+// destroyed one; playOnAwake plays it each time it is enabled.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +19,9 @@ class AudioMixer;
 
 class AudioSource : public Component {
 public:
+    AudioSource();
+    ~AudioSource() override;
+
     AudioClipPtr clip;
     float volume = 1.0f;
     bool loop = false;
@@ -39,11 +48,29 @@ public:
     int OneShotCount() const { return oneShots_; }
     int PlayCount() const { return plays_; }
 
-    void Awake() override;
+    // What the sound output does for this source's own clip (tests, diagnostics).
+    struct OutputState {
+        bool voice = false;    // holds a voice
+        bool playing = false;  // the voice is sounding
+        bool paused = false;
+        bool looping = false;
+        float gain = 0.0f;
+        float pitch = 0.0f;
+        int oneShotVoices = 0;
+    };
+    OutputState Output() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
-    double Elapsed() const;  // clip seconds played since Play, at the current pitch
+    friend struct AudioSourceSync;
+    double Elapsed() const;  // clip seconds played since Play
     float EffectivePitch() const;
+    void Rebase();
+    void StartVoice();
+    void StopVoices();
+    void SyncOutput();  // end of frame: bring the voices in line with the logical state
 
     float pitch_ = 1.0f;
     bool playing_ = false;
@@ -51,8 +78,13 @@ private:
     double startReal_ = 0.0;    // real time at which the clip starts (after a delay)
     double baseElapsed_ = 0.0;  // clip seconds before the last rebase
     double pausedElapsed_ = 0.0;
+    float rate_ = 1.0f;  // clip seconds per real second since startReal_
+    uint32_t voice_ = 0;
+    bool voicePending_ = false;  // to start once a delay is over
     struct OneShot {
         double endReal;
+        float volumeScale = 1.0f;
+        uint32_t voice = 0;
     };
     std::vector<OneShot> shots_;
     std::string lastOneShot_;
