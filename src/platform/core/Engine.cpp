@@ -192,7 +192,7 @@ void Engine::Destroy(Object* target, float delaySeconds) {
         return;
     }
     target->destroying_ = true;
-    destroyQueue_.push_back(target);
+    destroyQueue_.push_back(target->Life());
     if (auto* o = dynamic_cast<SceneObject*>(target)) {
         std::vector<SceneObject*> stack{o};
         while (!stack.empty()) {
@@ -258,8 +258,7 @@ void Engine::DestroyNow(SceneObject* root) {
 
 void Engine::ProcessDestroys() {
     for (int guard = 0; !destroyQueue_.empty() && guard < 1000; ++guard) {
-        std::vector<std::shared_ptr<Liveness>> batch;
-        for (Object* o : destroyQueue_) batch.push_back(o->Life());
+        std::vector<std::shared_ptr<Liveness>> batch = std::move(destroyQueue_);
         destroyQueue_.clear();
         for (auto& life : batch) {
             Object* target = life->target;

@@ -135,7 +135,8 @@ private:
     uint64_t nextSequenceId_ = 1;
     std::vector<Call> calls_;
     uint64_t nextCallOrder_ = 0;
-    std::vector<Object*> destroyQueue_;
+    // Weak, because a queued object can go earlier with its scene or an ancestor.
+    std::vector<std::shared_ptr<Liveness>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::function<void()>> endOfFrame_;
     double fixedAccumulator_ = 0.0;

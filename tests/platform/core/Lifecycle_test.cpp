@@ -258,3 +258,29 @@ TEST_F(Lifecycle, TemplateConfiguresBeforeAwake) {
 }
 
 }  // namespace
+
+namespace {
+
+// Destroys another object when it goes, as panels that clean up after themselves do.
+struct TakesAlong : vx::Component {
+    vx::Ref<vx::SceneObject> other;
+    void OnDestroy() override { vx::Destroy(other.get()); }
+};
+
+TEST_F(Lifecycle, DestroyFromOnDestroyDuringSceneUnloadIsSafe) {
+    vx::SceneManager::Register("Busy", [](vx::Scene&) {
+        auto* a = vx::SceneObject::Create("a");
+        auto* b = vx::SceneObject::Create("b");
+        a->AddComponent<TakesAlong>()->other = b;
+        b->AddComponent<TakesAlong>()->other = a;
+    });
+    vx::SceneManager::Register("Calm", [](vx::Scene&) { vx::SceneObject::Create("c"); });
+    vx::SceneManager::LoadScene("Busy");
+    Frame();
+    vx::SceneManager::LoadScene("Calm");  // ASan: the queued objects went with their scene
+    Frame();
+    EXPECT_NE(vx::SceneObject::Find("c"), nullptr);
+    EXPECT_EQ(vx::SceneObject::Find("a"), nullptr);
+}
+
+}  // namespace
