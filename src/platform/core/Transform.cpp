@@ -262,8 +262,7 @@ Vector2 RectTransform::PivotOffsetInParent(const Vector2& parentSize,
     return anchorAtPivot * parentSize + anchoredPosition - parentPivot * parentSize;
 }
 
-void RectTransform::AdoptMovedLocalPosition(const Vector2& parentSize,
-                                            const Vector2& parentPivot) {
+void RectTransform::AdoptMovedLocalPosition(const Vector2& parentSize, const Vector2& parentPivot) {
     if (!written_ || localPosition() == writtenLocal_) return;
     Vector2 moved(localPosition().x, localPosition().y);
     Vector2 anchorAtPivot = anchorMin + (anchorMax - anchorMin) * pivot;

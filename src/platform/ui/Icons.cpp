@@ -1,0 +1,595 @@
+#include "platform/ui/Icons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/core/Math.h"
+
+namespace vx {
+namespace {
+
+// ---------------------------------------------------------------- distance fields
+// Shapes are laid out in a unit square (x right, y down); distances are in those units,
+// negative inside.
+
+float Len(Vector2 v) {
+    return glm::length(v);
+}
+
+float SdCircle(Vector2 p, Vector2 c, float r) {
+    return Len(p - c) - r;
+}
+
+float SdBox(Vector2 p, Vector2 c, Vector2 half, float radius) {
+    Vector2 q = glm::abs(p - c) - half + Vector2(radius);
+    return Len(glm::max(q, Vector2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float SdSegment(Vector2 p, Vector2 a, Vector2 b, float halfWidth) {
+    Vector2 pa = p - a, ba = b - a;
+    float h = Mathf::Clamp01(glm::dot(pa, ba) / glm::dot(ba, ba));
+    return Len(pa - ba * h) - halfWidth;
+}
+
+float SdPolygon(Vector2 p, const std::vector<Vector2>& v) {
+    float d = glm::dot(p - v[0], p - v[0]);
+    float s = 1.0f;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+        Vector2 e = v[j] - v[i], w = p - v[i];
+        Vector2 b = w - e * Mathf::Clamp01(glm::dot(w, e) / glm::dot(e, e));
+        d = std::min(d, glm::dot(b, b));
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+// A ring arc around c, opening symmetric about the direction `up` (unit square y down:
+// (0, -1) is up), spanning halfAngle either side.
+float SdArc(Vector2 p, Vector2 c, float r, float halfWidth, float halfAngle) {
+    Vector2 q = p - c;
+    q = Vector2(std::fabs(q.x), -q.y);  // mirror; y up
+    Vector2 sc(std::sin(halfAngle), std::cos(halfAngle));
+    float d = (sc.y * q.x > sc.x * q.y) ? Len(q - sc * r) : std::fabs(Len(q) - r);
+    return d - halfWidth;
+}
+
+float SdEllipse(Vector2 p, Vector2 c, Vector2 r) {
+    // Good enough near the edge, where anti-aliasing needs it.
+    Vector2 q = (p - c) / r;
+    float k = Len(q);
+    return (k - 1.0f) * std::min(r.x, r.y);
+}
+
+std::vector<Vector2> StarPoints(Vector2 c, float outer, float inner, float turn = 0) {
+    std::vector<Vector2> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = -Mathf::PI / 2 + turn + i * Mathf::PI / 5;
+        float r = i % 2 == 0 ? outer : inner;
+        pts.push_back(c + Vector2(std::cos(a), std::sin(a)) * r);
+    }
+    return pts;
+}
+
+float Union(float a, float b) {
+    return std::min(a, b);
+}
+float Subtract(float a, float b) {
+    return std::max(a, -b);
+}
+float Intersect(float a, float b) {
+    return std::max(a, b);
+}
+
+Color Hex(uint32_t rgb, float a = 1.0f) {
+    return Color::FromBytes((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF).WithAlpha(a);
+}
+
+// ---------------------------------------------------------------- painting
+
+class Paint {
+public:
+    Paint(int w, int h)
+        : w_(w),
+          h_(h),
+          unit_(static_cast<float>(std::min(w, h))),
+          px_(static_cast<size_t>(w) * h, Vector4(0)) {}
+
+    // Composites a colour (constant or per point) over the shape, anti-aliased over a pixel.
+    template <class Sdf, class Col>
+    void Fill(Sdf sdf, Col colorAt, float softness = 0) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                Vector2 p((x + 0.5f) / unit_, (y + 0.5f) / unit_);
+                float d = sdf(p);
+                float cov;
+                if (softness > 0) {
+                    float t = Mathf::Clamp01(0.5f - d / (2 * softness));
+                    cov = t * t * (3 - 2 * t);
+                } else {
+                    cov = Mathf::Clamp01(0.5f - d * unit_);
+                }
+                if (cov <= 0) continue;
+                Color c = colorAt(p);
+                float a = c.a * cov;
+                Vector4& dst = px_[static_cast<size_t>(y) * w_ + x];
+                dst = Vector4(c.r * a, c.g * a, c.b * a, a) + dst * (1 - a);
+            }
+    }
+    template <class Sdf>
+    void Fill(Sdf sdf, Color c, float softness = 0) {
+        Fill(
+            sdf, [c](Vector2) { return c; }, softness);
+    }
+    template <class Sdf>
+    void Shadow(Sdf sdf, Vector2 offset, float blur, float alpha) {
+        Fill([&](Vector2 p) { return sdf(p - offset); }, Color(0.02f, 0.03f, 0.08f, alpha), blur);
+    }
+
+    SpritePtr Finish(const std::string& name) {
+        auto s = std::make_shared<Sprite>();
+        s->name = name;
+        s->width = w_;
+        s->height = h_;
+        s->pixels.resize(px_.size() * 4);
+        std::vector<Vector3> rgb(px_.size());
+        std::vector<uint8_t> known(px_.size());
+        for (size_t i = 0; i < px_.size(); ++i) {
+            const Vector4& p = px_[i];
+            if (p.w > 1.0f / 512) {
+                rgb[i] = Vector3(p) / p.w;
+                known[i] = 1;
+            }
+        }
+        // Transparent pixels take their neighbours' colour (no dark fringe when filtered).
+        for (int pass = 0; pass < 4; ++pass) {
+            std::vector<uint8_t> next = known;
+            for (int y = 0; y < h_; ++y)
+                for (int x = 0; x < w_; ++x) {
+                    size_t i = static_cast<size_t>(y) * w_ + x;
+                    if (known[i]) continue;
+                    Vector3 sum(0);
+                    int n = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            int nx = x + dx, ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
+                            size_t j = static_cast<size_t>(ny) * w_ + nx;
+                            if (known[j]) {
+                                sum += rgb[j];
+                                ++n;
+                            }
+                        }
+                    if (n) {
+                        rgb[i] = sum / float(n);
+                        next[i] = 1;
+                    }
+                }
+            known = std::move(next);
+        }
+        auto byte = [](float v) {
+            return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255));
+        };
+        for (size_t i = 0; i < px_.size(); ++i) {
+            Vector3 c = known[i] ? rgb[i] : Vector3(1);
+            s->pixels[i * 4 + 0] = byte(c.r);
+            s->pixels[i * 4 + 1] = byte(c.g);
+            s->pixels[i * 4 + 2] = byte(c.b);
+            s->pixels[i * 4 + 3] = byte(px_[i].w);
+        }
+        return s;
+    }
+
+    float pixel() const { return 1.0f / unit_; }
+
+private:
+    int w_, h_;
+    float unit_;
+    std::vector<Vector4> px_;
+};
+
+// A vertical gradient between two colours over y0..y1.
+auto Gradient(Color top, Color bottom, float y0 = 0, float y1 = 1) {
+    return [=](Vector2 p) { return Lerp(top, bottom, (p.y - y0) / (y1 - y0)); };
+}
+
+struct Palette {
+    Color light, dark, rim;
+};
+
+const Palette kGreen{Hex(0x6BE38A), Hex(0x23A455), Hex(0x16753B)};
+const Palette kRed{Hex(0xFF7A7A), Hex(0xE0393E), Hex(0xA51F2A)};
+const Palette kOrange{Hex(0xFFC25C), Hex(0xF7881F), Hex(0xBF5A0B)};
+const Palette kBlue{Hex(0x8E9CFF), Hex(0x4F5FE0), Hex(0x3140A8)};
+const Palette kPurple{Hex(0xC08BFF), Hex(0x8447E0), Hex(0x5B2BA6)};
+const Palette kGold{Hex(0xFFE36B), Hex(0xFFAA1A), Hex(0xC46A00)};
+
+const Vector2 kCentre(0.5f, 0.5f);
+
+// A round badge: shadow, rim, lit body, gloss. The pictogram goes on top.
+void Badge(Paint& pt, const Palette& pal) {
+    pt.Shadow([](Vector2 p) { return SdCircle(p, kCentre, 0.43f); }, {0, 0.025f}, 0.03f, 0.45f);
+    pt.Fill([](Vector2 p) { return SdCircle(p, kCentre, 0.43f); },
+            Gradient(pal.rim, Lerp(pal.rim, Color::Black(), 0.25f), 0.07f, 0.93f));
+    pt.Fill([](Vector2 p) { return SdCircle(p, kCentre, 0.395f); },
+            Gradient(pal.light, pal.dark, 0.12f, 0.88f));
+    // Gloss over the upper half.
+    pt.Fill(
+        [](Vector2 p) {
+            return Intersect(SdCircle(p, kCentre, 0.37f),
+                             SdEllipse(p, {0.5f, 0.27f}, {0.33f, 0.19f}));
+        },
+        Gradient(Color(1, 1, 1, 0.32f), Color(1, 1, 1, 0.02f), 0.1f, 0.45f));
+}
+
+// A white pictogram with its own small shadow.
+template <class Sdf>
+void Glyph(Paint& pt, Sdf sdf, Color c = Color::White()) {
+    pt.Shadow(sdf, {0, 0.014f}, 0.012f, 0.3f);
+    pt.Fill(sdf, c);
+}
+
+SpritePtr Cached(const std::string& name, const std::function<SpritePtr()>& make) {
+    static std::map<std::string, SpritePtr> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    return cache[name] = make();
+}
+
+// ---------------------------------------------------------------- the icons
+
+SpritePtr MakeCheckmark() {
+    Paint pt(256, 256);
+    Badge(pt, kGreen);
+    Glyph(pt, [](Vector2 p) {
+        return Union(SdSegment(p, {0.30f, 0.52f}, {0.44f, 0.66f}, 0.052f),
+                     SdSegment(p, {0.44f, 0.66f}, {0.71f, 0.36f}, 0.052f));
+    });
+    return pt.Finish("checkmarkIcon");
+}
+
+SpritePtr MakeWarning() {
+    Paint pt(256, 256);
+    Badge(pt, kOrange);
+    std::vector<Vector2> tri = {{0.5f, 0.27f}, {0.735f, 0.685f}, {0.265f, 0.685f}};
+    auto triangle = [tri](Vector2 p) { return SdPolygon(p, tri) - 0.04f; };
+    Glyph(pt, triangle);
+    pt.Fill(
+        [](Vector2 p) {
+            return Union(SdSegment(p, {0.5f, 0.41f}, {0.5f, 0.54f}, 0.03f),
+                         SdCircle(p, {0.5f, 0.625f}, 0.034f));
+        },
+        kOrange.dark);
+    return pt.Finish("warningIcon");
+}
+
+SpritePtr MakeNoNetwork() {
+    Paint pt(256, 256);
+    Badge(pt, kRed);
+    const Vector2 c(0.5f, 0.69f);
+    const float half = Mathf::PI * 0.25f;
+    auto waves = [=](Vector2 p) {
+        float d = SdCircle(p, c, 0.045f);
+        d = Union(d, SdArc(p, c, 0.135f, 0.034f, half));
+        d = Union(d, SdArc(p, c, 0.235f, 0.034f, half));
+        d = Union(d, SdArc(p, c, 0.335f, 0.034f, half));
+        return d;
+    };
+    auto slash = [](Vector2 p) { return SdSegment(p, {0.30f, 0.27f}, {0.70f, 0.75f}, 0.036f); };
+    auto gap = [](Vector2 p) { return SdSegment(p, {0.30f, 0.27f}, {0.70f, 0.75f}, 0.064f); };
+    Glyph(pt, [=](Vector2 p) { return Subtract(waves(p), gap(p)); });
+    Glyph(pt, slash);
+    return pt.Finish("noNetworkIcon");
+}
+
+SpritePtr MakeTvSet() {
+    Paint pt(256, 256);
+    Badge(pt, kPurple);
+    auto tv = [](Vector2 p) {
+        float frame = Subtract(SdBox(p, {0.5f, 0.57f}, {0.235f, 0.165f}, 0.055f),
+                               SdBox(p, {0.5f, 0.57f}, {0.185f, 0.115f}, 0.025f));
+        float antenna = Union(SdSegment(p, {0.5f, 0.39f}, {0.40f, 0.27f}, 0.026f),
+                              SdSegment(p, {0.5f, 0.39f}, {0.60f, 0.27f}, 0.026f));
+        std::vector<Vector2> play = {{0.465f, 0.505f}, {0.465f, 0.635f}, {0.575f, 0.57f}};
+        float tri = SdPolygon(p, play) - 0.014f;
+        return Union(Union(frame, antenna), tri);
+    };
+    Glyph(pt, tv);
+    return pt.Finish("tvSetIcon");
+}
+
+SpritePtr MakeExit() {
+    Paint pt(256, 256);
+    Badge(pt, kBlue);
+    auto door = [](Vector2 p) {
+        float outline = Subtract(SdBox(p, {0.42f, 0.5f}, {0.15f, 0.21f}, 0.045f),
+                                 SdBox(p, {0.42f, 0.5f}, {0.105f, 0.165f}, 0.01f));
+        float opening = SdBox(p, {0.58f, 0.5f}, {0.08f, 0.085f}, 0.0f);
+        return Subtract(outline, opening);
+    };
+    auto arrow = [](Vector2 p) {
+        float shaft = SdSegment(p, {0.43f, 0.5f}, {0.74f, 0.5f}, 0.034f);
+        float h1 = SdSegment(p, {0.755f, 0.5f}, {0.655f, 0.40f}, 0.034f);
+        float h2 = SdSegment(p, {0.755f, 0.5f}, {0.655f, 0.60f}, 0.034f);
+        return Union(shaft, Union(h1, h2));
+    };
+    Glyph(pt, [=](Vector2 p) { return Union(door(p), arrow(p)); });
+    return pt.Finish("exitIcon");
+}
+
+SpritePtr MakeCoin() {
+    Paint pt(256, 256);
+    pt.Shadow([](Vector2 p) { return SdCircle(p, kCentre, 0.43f); }, {0, 0.025f}, 0.03f, 0.45f);
+    pt.Fill([](Vector2 p) { return SdCircle(p, kCentre, 0.43f); },
+            Gradient(kGold.rim, Hex(0x8F4A00), 0.07f, 0.93f));
+    pt.Fill([](Vector2 p) { return SdCircle(p, kCentre, 0.40f); },
+            Gradient(Hex(0xFFF08A), Hex(0xF59E0B), 0.1f, 0.9f));
+    pt.Fill([](Vector2 p) { return SdCircle(p, kCentre, 0.305f); },
+            Gradient(Hex(0xE8900C), Hex(0xFFD54A), 0.2f, 0.8f));
+    pt.Fill([](Vector2 p) { return SdCircle(p, kCentre, 0.285f); },
+            Gradient(Hex(0xFFC93C), Hex(0xFFE680), 0.22f, 0.78f));
+    std::vector<Vector2> star = StarPoints({0.5f, 0.515f}, 0.2f, 0.085f);
+    auto starSdf = [star](Vector2 p) { return SdPolygon(p, star) - 0.012f; };
+    pt.Fill([&](Vector2 p) { return starSdf(p - Vector2(0, 0.016f)); }, Hex(0xB35900, 0.85f));
+    pt.Fill(starSdf, Gradient(Hex(0xFFF8D0), Hex(0xFFC21A), 0.32f, 0.7f));
+    pt.Fill(
+        [](Vector2 p) {
+            return Intersect(SdCircle(p, kCentre, 0.39f),
+                             SdEllipse(p, {0.43f, 0.26f}, {0.27f, 0.14f}));
+        },
+        Gradient(Color(1, 1, 1, 0.45f), Color(1, 1, 1, 0.0f), 0.12f, 0.4f));
+    return pt.Finish("coinIcon");
+}
+
+SpritePtr MakeStar(bool filled) {
+    Paint pt(160, 160);
+    std::vector<Vector2> star = StarPoints({0.5f, 0.53f}, 0.40f, 0.19f);
+    auto outer = [star](Vector2 p) { return SdPolygon(p, star) - 0.045f; };
+    auto inner = [star](Vector2 p) { return SdPolygon(p, star) - 0.005f; };
+    pt.Shadow(outer, {0, 0.025f}, 0.025f, filled ? 0.45f : 0.3f);
+    if (filled) {
+        pt.Fill(outer, Gradient(kGold.rim, Hex(0x9A4E00), 0.1f, 0.95f));
+        pt.Fill(inner, Gradient(Hex(0xFFF07A), Hex(0xFFA000), 0.15f, 0.9f));
+        pt.Fill(
+            [&](Vector2 p) {
+                return Intersect(inner(p), SdEllipse(p, {0.44f, 0.33f}, {0.26f, 0.17f}));
+            },
+            Gradient(Color(1, 1, 1, 0.5f), Color(1, 1, 1, 0.0f), 0.15f, 0.5f));
+    } else {
+        pt.Fill(outer, Gradient(Hex(0x8D96BA), Hex(0x5E678A), 0.1f, 0.95f));
+        pt.Fill(inner, Gradient(Hex(0x262C48), Hex(0x39405F), 0.15f, 0.9f));
+    }
+    return pt.Finish(filled ? "starFilled" : "starEmpty");
+}
+
+SpritePtr MakeLock() {
+    Paint pt(192, 192);
+    auto shackle = [](Vector2 p) {
+        float arc = SdArc(p, {0.5f, 0.40f}, 0.15f, 0.045f, Mathf::PI * 0.5f);
+        float legs = Union(SdSegment(p, {0.35f, 0.40f}, {0.35f, 0.55f}, 0.045f),
+                           SdSegment(p, {0.65f, 0.40f}, {0.65f, 0.55f}, 0.045f));
+        return Union(arc, legs);
+    };
+    auto body = [](Vector2 p) { return SdBox(p, {0.5f, 0.66f}, {0.27f, 0.2f}, 0.06f); };
+    pt.Shadow([&](Vector2 p) { return Union(shackle(p), body(p)); }, {0, 0.025f}, 0.025f, 0.45f);
+    pt.Fill([&](Vector2 p) { return shackle(p) - 0.012f; }, Hex(0x5C6478));
+    pt.Fill(shackle, Gradient(Hex(0xF2F5FA), Hex(0x9CA6BA), 0.2f, 0.6f));
+    pt.Fill([&](Vector2 p) { return body(p) - 0.016f; },
+            Gradient(kGold.rim, Hex(0x8F4A00), 0.45f, 0.87f));
+    pt.Fill(body, Gradient(Hex(0xFFE36B), Hex(0xF59E0B), 0.46f, 0.86f));
+    pt.Fill(
+        [&](Vector2 p) {
+            return Intersect(body(p), SdBox(p, {0.5f, 0.52f}, {0.25f, 0.05f}, 0.04f));
+        },
+        Color(1, 1, 1, 0.3f));
+    pt.Fill(
+        [](Vector2 p) {
+            std::vector<Vector2> slot = {
+                {0.478f, 0.64f}, {0.522f, 0.64f}, {0.54f, 0.75f}, {0.46f, 0.75f}};
+            return Union(SdCircle(p, {0.5f, 0.63f}, 0.045f), SdPolygon(p, slot) - 0.008f);
+        },
+        Hex(0x7A3F00));
+    return pt.Finish("lock");
+}
+
+SpritePtr MakeArrow(ArrowDirection dir) {
+    Paint pt(128, 128);
+    auto turn = [dir](Vector2 p) {
+        Vector2 q = p - kCentre;
+        switch (dir) {
+            case ArrowDirection::Right:
+                break;
+            case ArrowDirection::Left:
+                q = -q;
+                break;
+            case ArrowDirection::Up:
+                q = Vector2(-q.y, q.x);
+                break;
+            case ArrowDirection::Down:
+                q = Vector2(q.y, -q.x);
+                break;
+        }
+        return q + kCentre;
+    };
+    std::vector<Vector2> head = {{0.50f, 0.25f}, {0.80f, 0.50f}, {0.50f, 0.75f}};
+    auto arrow = [=](Vector2 p) {
+        Vector2 q = turn(p);
+        return Union(SdSegment(q, {0.24f, 0.5f}, {0.56f, 0.5f}, 0.085f),
+                     SdPolygon(q, head) - 0.035f);
+    };
+    pt.Shadow(arrow, {0, 0.02f}, 0.02f, 0.35f);
+    pt.Fill(arrow, Color::White());
+    const char* names[] = {"arrowLeft", "arrowRight", "arrowUp", "arrowDown"};
+    return pt.Finish(names[static_cast<int>(dir)]);
+}
+
+SpritePtr MakeRing() {
+    Paint pt(256, 256);
+    pt.Fill([](Vector2 p) { return std::fabs(SdCircle(p, kCentre, 0.43f)) - 0.055f; },
+            Color::White());
+    return pt.Finish("radialRing");
+}
+
+SpritePtr MakeCircle() {
+    Paint pt(128, 128);
+    pt.Fill([&](Vector2 p) { return SdCircle(p, kCentre, 0.5f - pt.pixel()); }, Color::White());
+    return pt.Finish("circle");
+}
+
+SpritePtr MakePause() {
+    Paint pt(128, 128);
+    auto bars = [](Vector2 p) {
+        return Union(SdBox(p, {0.36f, 0.5f}, {0.085f, 0.27f}, 0.045f),
+                     SdBox(p, {0.64f, 0.5f}, {0.085f, 0.27f}, 0.045f));
+    };
+    pt.Shadow(bars, {0, 0.02f}, 0.02f, 0.35f);
+    pt.Fill(bars, Color::White());
+    return pt.Finish("pause");
+}
+
+SpritePtr MakeSlowMotion() {
+    Paint pt(128, 128);
+    auto glass = [](Vector2 p) {
+        std::vector<Vector2> top = {{0.31f, 0.25f}, {0.69f, 0.25f}, {0.52f, 0.5f}, {0.48f, 0.5f}};
+        std::vector<Vector2> bottom = {
+            {0.48f, 0.5f}, {0.52f, 0.5f}, {0.69f, 0.75f}, {0.31f, 0.75f}};
+        float shell = std::fabs(Union(SdPolygon(p, top), SdPolygon(p, bottom)) - 0.02f) - 0.03f;
+        float caps = Union(SdSegment(p, {0.26f, 0.2f}, {0.74f, 0.2f}, 0.04f),
+                           SdSegment(p, {0.26f, 0.8f}, {0.74f, 0.8f}, 0.04f));
+        std::vector<Vector2> sand = {{0.40f, 0.70f}, {0.60f, 0.70f}, {0.5f, 0.6f}};
+        return Union(Union(shell, caps), SdPolygon(p, sand) - 0.01f);
+    };
+    pt.Shadow(glass, {0, 0.02f}, 0.02f, 0.35f);
+    pt.Fill(glass, Color::White());
+    return pt.Finish("slowMotion");
+}
+
+SpritePtr MakePanel() {
+    Paint pt(128, 128);
+    float px = pt.pixel();
+    pt.Fill([=](Vector2 p) { return SdBox(p, kCentre, Vector2(0.5f - px), 40 * px); },
+            Color::White());
+    return pt.Finish("panel");
+}
+
+SpritePtr MakeButton() {
+    Paint pt(128, 128);
+    float px = pt.pixel();
+    auto shape = [=](Vector2 p) { return SdBox(p, kCentre, Vector2(0.5f - px), 36 * px); };
+    pt.Fill(shape, Color(0.72f, 0.72f, 0.75f, 1));
+    pt.Fill(
+        [=](Vector2 p) {
+            return Intersect(shape(p), SdBox(p, {0.5f, 0.5f - 4 * px},
+                                             Vector2(0.5f - px, 0.5f - 5 * px), 34 * px));
+        },
+        Gradient(Color::White(), Color(0.9f, 0.9f, 0.92f, 1), 0.0f, 1.0f));
+    return pt.Finish("button");
+}
+
+SpritePtr MakePanelShadow() {
+    Paint pt(128, 128);
+    float px = pt.pixel();
+    pt.Fill([=](Vector2 p) { return SdBox(p, kCentre, Vector2(0.5f - 24 * px), 28 * px); },
+            Color(0.02f, 0.03f, 0.08f, 0.55f), 14 * px);
+    return pt.Finish("panelShadow");
+}
+
+}  // namespace
+
+namespace Icons {
+
+SpritePtr TvSet() {
+    return Cached("tvSetIcon", MakeTvSet);
+}
+SpritePtr Warning() {
+    return Cached("warningIcon", MakeWarning);
+}
+SpritePtr NoNetwork() {
+    return Cached("noNetworkIcon", MakeNoNetwork);
+}
+SpritePtr Checkmark() {
+    return Cached("checkmarkIcon", MakeCheckmark);
+}
+SpritePtr Exit() {
+    return Cached("exitIcon", MakeExit);
+}
+SpritePtr Coin() {
+    return Cached("coinIcon", MakeCoin);
+}
+SpritePtr Star(bool filled) {
+    return Cached(filled ? "starFilled" : "starEmpty", [filled] { return MakeStar(filled); });
+}
+SpritePtr Lock() {
+    return Cached("lock", MakeLock);
+}
+SpritePtr Arrow(ArrowDirection d) {
+    const char* names[] = {"arrowLeft", "arrowRight", "arrowUp", "arrowDown"};
+    return Cached(names[static_cast<int>(d)], [d] { return MakeArrow(d); });
+}
+SpritePtr RadialRing() {
+    return Cached("radialRing", MakeRing);
+}
+SpritePtr Circle() {
+    return Cached("circle", MakeCircle);
+}
+SpritePtr Pause() {
+    return Cached("pause", MakePause);
+}
+SpritePtr SlowMotion() {
+    return Cached("slowMotion", MakeSlowMotion);
+}
+
+NineSlice Panel() {
+    return {Cached("panel", MakePanel), {44, 44, 44, 44}};
+}
+NineSlice ButtonShape() {
+    return {Cached("button", MakeButton), {40, 44, 40, 40}};
+}
+NineSlice PanelShadow() {
+    return {Cached("panelShadow", MakePanelShadow), {56, 56, 56, 56}};
+}
+
+void UsePanel(Image* image, const NineSlice& panel, float pixelsPerUnit) {
+    if (!image) return;
+    image->sprite = panel.sprite;
+    image->border = panel.border;
+    image->type = ImageType::Sliced;
+    image->pixelsPerUnit = pixelsPerUnit;
+}
+
+SpritePtr ByName(std::string_view n) {
+    if (n == "tvSetIcon") return TvSet();
+    if (n == "warningIcon") return Warning();
+    if (n == "noNetworkIcon") return NoNetwork();
+    if (n == "checkmarkIcon") return Checkmark();
+    if (n == "exitIcon") return Exit();
+    if (n == "coinIcon") return Coin();
+    if (n == "starFilled") return Star(true);
+    if (n == "starEmpty") return Star(false);
+    if (n == "lock") return Lock();
+    if (n == "arrowLeft") return Arrow(ArrowDirection::Left);
+    if (n == "arrowRight") return Arrow(ArrowDirection::Right);
+    if (n == "arrowUp") return Arrow(ArrowDirection::Up);
+    if (n == "arrowDown") return Arrow(ArrowDirection::Down);
+    if (n == "radialRing") return RadialRing();
+    if (n == "circle") return Circle();
+    if (n == "pause") return Pause();
+    if (n == "slowMotion") return SlowMotion();
+    if (n == "panel") return Panel().sprite;
+    if (n == "button") return ButtonShape().sprite;
+    if (n == "panelShadow") return PanelShadow().sprite;
+    return nullptr;
+}
+
+std::vector<std::string> Names() {
+    return {"tvSetIcon",  "warningIcon", "noNetworkIcon", "checkmarkIcon", "exitIcon",
+            "coinIcon",   "starFilled",  "starEmpty",     "lock",          "arrowLeft",
+            "arrowRight", "arrowUp",     "arrowDown",     "radialRing",    "circle",
+            "pause",      "slowMotion",  "panel",         "button",        "panelShadow"};
+}
+
+}  // namespace Icons
+}  // namespace vx
