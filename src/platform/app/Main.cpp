@@ -5,6 +5,8 @@
 
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/ScenarioRunner.h"
+#include "platform/app/WindowHost.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -21,6 +23,12 @@ void PrintUsage() {
         "  --seconds N            with --headless --scene: run N real seconds, then quit\n"
         "  --scenario FILE        run a scenario script (with --headless)\n"
         "  --data-dir DIR         keep saved data in DIR (default $XDG_DATA_HOME/vexol)\n"
+        "  --size WxH             window size (default 540x960, portrait)\n"
+        "  --fullscreen           start fullscreen (F11 toggles)\n"
+        "  --tilt mouse|keys      tilt with the mouse position instead of the keys\n"
+        "  --screenshot FILE      save a PNG of the screen, then quit ...\n"
+        "  --after SECONDS        ... after this many seconds (default 0); with --headless the\n"
+        "                         scene runs headless, then is drawn offscreen at --size\n"
         "  --help                 this text");
 }
 
@@ -78,11 +86,18 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
     }
     PreferenceStore::OpenDefault(PreferenceStore::DefaultPath());
     if (game.registerScenes) game.registerScenes();
+    RegisterScreenshotCommand();
     if (game.registerScenarioCommands) game.registerScenarioCommands();
 
     if (game.customRun) {
         int code = game.customRun(cl.rest);
         if (code >= 0) return code;
+    }
+    WindowOptions window;
+    std::string windowError;
+    if (!TakeWindowOptions(cl.rest, window, windowError)) {
+        std::fprintf(stderr, "vexol: %s (see --help)\n", windowError.c_str());
+        return 2;
     }
     if (!cl.rest.empty()) {
         std::fprintf(stderr, "vexol: unknown option %s (see --help)\n", cl.rest[0].c_str());
@@ -107,9 +122,28 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
         return 2;
     }
     if (!cl.headless) {
-        std::fprintf(stderr,
-                     "vexol: this build has no window host yet; run it with --headless\n");
-        return 2;
+        WindowHost host(window);
+        std::string why;
+        if (!host.Open(&why)) {
+            std::fprintf(stderr,
+                         "vexol: cannot open a window: %s\n"
+                         "vexol: to run without a display, use --headless\n",
+                         why.c_str());
+            return 1;
+        }
+        SceneManager::LoadScene(scene);
+        int code = host.Run();
+        Engine::Get().Reset();
+        host.Close();
+        return code;
+    }
+    if (!window.screenshot.empty()) {
+        // The level's camera frames the board for the picture's shape.
+        Screen::SetSize(window.width, window.height);
+        SceneManager::LoadScene(scene);
+        int code = RunHeadlessScreenshot(window);
+        Engine::Get().Reset();
+        return code;
     }
     HeadlessHost host;
     SceneManager::LoadScene(scene);

@@ -10,8 +10,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/render/Png.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRaster.h"
 
 namespace vx {
 namespace {
@@ -297,6 +301,68 @@ void AddBuiltins() {
             Vector3 p = o->transform()->position();
             if (glm::distance(p, Vector3(x, y, z)) > tol)
                 return a[0] + " is at (" + Fmt(p.x) + ", " + Fmt(p.y) + ", " + Fmt(p.z) + ")";
+            return "";
+        });
+    // UI: real pointer input through the event routing.
+    add("click", 1, 1, "click OBJECT", [](const Args& a, ScenarioContext& ctx) -> std::string {
+        SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+        if (!o) return "no object named " + Quote(a[0]);
+        ClickPlan plan = PlanClick(o);
+        if (!plan.ok) return plan.why;
+        Ref<SceneObject> handler(plan.handler);
+        uint64_t before = EventSystem::clicksDelivered();
+        Input::FeedPointer(plan.point);
+        Input::FeedMouseButton(0, true);
+        ctx.host.RunFrames(1);
+        Input::FeedMouseButton(0, false);
+        ctx.host.RunFrames(1);
+        SceneObject* got = EventSystem::lastClicked();
+        if (EventSystem::clicksDelivered() == before || (got && got != handler.get()))
+            return "the click on " + Quote(a[0]) + " did not arrive" +
+                   (got ? " (it went to " + Quote(got->name()) + ")" : std::string());
+        return "";
+    });
+    add("drag", 3, 4, "drag OBJECT DX DY [FRAMES]",
+        [](const Args& a, ScenarioContext& ctx) -> std::string {
+            SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+            if (!o) return "no object named " + Quote(a[0]);
+            if (!o->activeInHierarchy()) return "object " + Quote(a[0]) + " is inactive";
+            double dx, dy;
+            long long frames = 10;
+            if (!ScenarioRunner::ParseFloat(a[1], dx) || !ScenarioRunner::ParseFloat(a[2], dy) ||
+                (a.size() > 3 && (!ScenarioRunner::ParseInt(a[3], frames) || frames < 1)))
+                return "drag takes pixel offsets and a frame count >= 1";
+            if (!o->rectTransform()) return "object " + Quote(a[0]) + " is not a UI object";
+            Canvas::ForceUpdateCanvases();
+            Vector2 start = RectTransformUtility::ScreenRect(o->rectTransform()).center();
+            Input::FeedPointer(start);
+            Input::FeedMouseButton(0, true);
+            ctx.host.RunFrames(1);
+            for (long long i = 1; i <= frames; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(frames);
+                Input::FeedPointer(start + Vector2(dx, dy) * t);
+                ctx.host.RunFrames(1);
+            }
+            Input::FeedMouseButton(0, false);
+            ctx.host.RunFrames(1);
+            return "";
+        });
+    add("expect-interactable", 2, 2, "expect-interactable OBJECT true|false",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            bool want;
+            if (!ScenarioRunner::ParseBool(a[1], want)) return "expected true or false";
+            SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+            if (!o) return "no object named " + Quote(a[0]);
+            bool is = IsInteractableObject(o);
+            if (is != want)
+                return "object " + Quote(a[0]) + " is " +
+                       (is ? "interactable" : "not interactable");
+            return "";
+        });
+    add("screenshot-ui", 1, 1, "screenshot-ui FILE.png",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            std::string why;
+            if (!Png::Write(a[0], CaptureUI(), &why)) return why;
             return "";
         });
     add("log", 1, -1, "log TEXT...", [](const Args& a, ScenarioContext&) {

@@ -24,13 +24,26 @@ void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
     Vector3 origin = transform() ? transform()->position() : Vector3(0);
+    auto vary = [](float value, float fraction) {
+        return fraction > 0 ? value * (1.0f + Random::Range(-fraction, fraction)) : value;
+    };
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         float angle = Random::Range(0.0f, 2.0f * Mathf::PI);
-        float tilt = Random::Range(0.0f, spread) * Mathf::PI * 0.5f;
+        float tilt = shape == EmitShape::Sphere ? std::acos(Random::Range(-1.0f, 1.0f))
+                                                : Random::Range(0.0f, spread) * Mathf::PI * 0.5f;
         Vector3 dir(std::sin(tilt) * std::cos(angle), std::cos(tilt), std::sin(tilt) * std::sin(angle));
-        particles_.push_back({origin, dir * startSpeed, 0.0f, startLifetime, startSize});
+        Vector3 start = origin;
+        if (shape == EmitShape::Box)
+            start += Vector3(Random::Range(-0.5f, 0.5f) * boxSize.x, Random::Range(-0.5f, 0.5f) * boxSize.y,
+                             Random::Range(-0.5f, 0.5f) * boxSize.z);
+        particles_.push_back({start, dir * vary(startSpeed, speedRandomness), 0.0f,
+                              std::max(0.01f, vary(startLifetime, lifetimeRandomness)), startSize});
         ++emitted_;
     }
+}
+
+Color ParticleSystem::ColorAt(const Particle& p) const {
+    return Lerp(startColor, endColor, p.lifetime > 0 ? p.age / p.lifetime : 1.0f);
 }
 
 void ParticleSystem::Update() {

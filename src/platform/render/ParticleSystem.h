@@ -1,13 +1,24 @@
 #pragma once
 // A particle emitter: bursts and continuous emission with lifetime, size and colour over
 // life and gravity. Particles are simulated on game time (or real time when told), so
-// sparkles freeze with the game; drawing comes with the renderer.
+// sparkles freeze with the game. The renderer draws each live particle as a camera-facing
+// glow or star of its current size and colour.
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace vx {
+
+// Where new particles start and which way they fly.
+enum class EmitShape {
+    Hemisphere,  // from the emitter, upward within `spread`
+    Sphere,      // from the emitter, any direction
+    Box,         // anywhere in boxSize around the emitter, upward within `spread` (rain: gravity)
+};
+
+// What a particle looks like.
+enum class ParticleLook { Glow, Star, Droplet };
 
 class ParticleSystem : public Component {
 public:
@@ -35,6 +46,16 @@ public:
     bool playOnAwake = true;
     bool useRealTime = false;
     int maxParticles = 500;
+    EmitShape shape = EmitShape::Hemisphere;
+    Vector3 boxSize{1.0f, 0.0f, 1.0f};
+    // Each particle's speed and lifetime vary by up to this fraction either way.
+    float speedRandomness = 0.0f;
+    float lifetimeRandomness = 0.0f;
+    ParticleLook look = ParticleLook::Glow;
+    bool additive = true;  // glows add light; false blends (splashes, smoke)
+
+    // The colour of a particle at this point of its life.
+    Color ColorAt(const Particle& p) const;
 
     void Play();
     void Stop();  // stops emitting; live particles finish

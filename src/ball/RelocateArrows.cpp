@@ -1,0 +1,23 @@
+#include "ball/RelocateArrows.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+
+using namespace vx;
+
+void RelocateArrows::Start() {
+    Transform* canvas = transform()->root();
+    SceneObject* uiCameraObject = SceneObject::FindWithTag("UICamera");
+    Camera* uiCamera = uiCameraObject ? uiCameraObject->GetComponent<Camera>() : nullptr;
+    SceneObject* goal = SceneObject::Find("DetectorMeta");
+    Camera* mainCamera = Camera::main();
+    if (!uiCamera || !goal || !mainCamera) {
+        Log::Error("RelocateArrows: needs the UI camera, the main camera and DetectorMeta");
+        return;
+    }
+    const Vector3 p = mainCamera->WorldToScreenPoint(goal->transform()->position());
+    const float d = glm::distance(canvas->position(), uiCamera->transform()->position());
+    transform()->SetPosition(uiCamera->ScreenToWorldPoint(Vector3(p.x, p.y, d)));
+}

@@ -1,0 +1,245 @@
+// Drawing with OpenGL under a private Xvfb (Mesa's llvmpipe): objects appear where the
+// camera projects them, swapped materials show at the next frame, the shadow map darkens
+// the floor under a caster, blended sprites and particles brighten what is behind them,
+// the star field fills an empty sky, culling masks hide layers, and screen captures hold
+// what was drawn. Skipped with a message when Xvfb is not installed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Offscreen.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Png.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/XvfbDisplay.h"
+
+using namespace vx;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display_ = new testx::XvfbDisplay(); }
+    static void TearDownTestSuite() {
+        Offscreen::Shutdown();
+        delete display_;
+        display_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!display_->installed()) GTEST_SKIP() << display_->why();
+        ASSERT_TRUE(display_->ok()) << display_->why();
+        Engine::Get().Reset();
+        RenderSettings::ResetToDefaults();
+        Screen::SetSize(kW, kH);
+    }
+    void TearDown() override { Engine::Get().Reset(); }
+
+    static constexpr int kW = 160, kH = 120;
+
+    Camera* MakeCamera(const Vector3& pos, const Vector3& lookAt) {
+        SceneObject* o = SceneObject::Create("Main Camera");
+        o->SetTag("MainCamera");
+        o->transform()->SetPosition(pos);
+        o->transform()->LookAt(lookAt);
+        Camera* cam = o->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color(0, 0, 0.5f, 1);
+        cam->fieldOfView = 50;
+        return cam;
+    }
+
+    Light* MakeLight(const Vector3& direction, LightShadows shadows = LightShadows::Soft) {
+        SceneObject* o = SceneObject::Create("Sun");
+        o->transform()->LookAt(direction);
+        Light* l = o->AddComponent<Light>();
+        l->shadows = shadows;
+        l->shadowStrength = 1.0f;
+        return l;
+    }
+
+    static MaterialPtr Plain(Color c) {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        m->smoothness = 0.1f;
+        return m;
+    }
+
+    MeshRenderer* MakeBox(const Vector3& at, const Vector3& size, MaterialPtr mat) {
+        SceneObject* o = SceneObject::Create("Box");
+        o->transform()->SetPosition(at);
+        return o->AddComponent<MeshRenderer>(Meshes::Box(size), std::move(mat));
+    }
+
+    void Draw() {
+        std::string why;
+        ASSERT_TRUE(Offscreen::Render(kW, kH, frame_, &why)) << why;
+        ASSERT_EQ(frame_.width, kW);
+        ASSERT_EQ(frame_.height, kH);
+    }
+
+    // The pixel where the main camera shows a world point (screen origin lower left).
+    Rgb At(const Vector3& world) const {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        return Pixel(Mathf::FloorToInt(s.x), Mathf::FloorToInt(s.y));
+    }
+    Rgb Pixel(int x, int yFromBottom) const {
+        x = Mathf::Clamp(x, 0, kW - 1);
+        int row = Mathf::Clamp(kH - 1 - yFromBottom, 0, kH - 1);
+        const uint8_t* p = &frame_.pixels[(static_cast<size_t>(row) * kW + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    Sprite frame_;
+    static testx::XvfbDisplay* display_;
+};
+
+testx::XvfbDisplay* RendererTest::display_ = nullptr;
+
+TEST_F(RendererTest, ObjectsAppearWhereTheCameraProjectsThem) {
+    MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    MakeLight(Vector3(0.2f, -0.5f, 1.0f));
+    MakeBox(Vector3(1.5f, 0, 8), Vector3(1.2f), Plain(Color(0.9f, 0.1f, 0.1f)));
+    Draw();
+    ASSERT_TRUE(Renderer::IsInitialized());
+    Rgb box = At(Vector3(1.5f, 0, 7.4f));
+    EXPECT_GT(box.r, 80);
+    EXPECT_GT(box.r, box.g * 2);
+    EXPECT_GT(box.r, box.b * 2);
+    EXPECT_GT(Camera::main()->WorldToScreenPoint(Vector3(1.5f, 0, 8)).x, kW / 2.0f);  // +X is right
+    // The mirror place on the left is the clear colour.
+    Rgb empty = At(Vector3(-1.5f, 0, 7.4f));
+    EXPECT_LE(empty.r, 2);
+    EXPECT_NEAR(empty.b, 128, 2);
+}
+
+TEST_F(RendererTest, SwappedMaterialShowsAtTheNextFrame) {
+    MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    MakeLight(Vector3(0, -0.3f, 1));
+    MeshRenderer* box = MakeBox(Vector3(0, 0, 6), Vector3(2), Plain(Color(0.9f, 0.1f, 0.1f)));
+    Draw();
+    Rgb before = At(Vector3(0, 0, 5));
+    box->material = Plain(Color(0.1f, 0.2f, 0.95f));
+    Draw();
+    Rgb after = At(Vector3(0, 0, 5));
+    EXPECT_GT(before.r, before.b * 2);
+    EXPECT_GT(after.b, after.r * 2);
+}
+
+TEST_F(RendererTest, ShadowMapDarkensTheFloorUnderACaster) {
+    // Looking straight down at a floor; a block floats above it and the sun leans so its
+    // shadow falls beside it, where the camera sees the floor.
+    MakeCamera(Vector3(0, 12, 0), Vector3(0, 0, 0));
+    Light* sun = MakeLight(Vector3(0.6f, -1.0f, 0.0f));
+    MakeBox(Vector3(0, -0.1f, 0), Vector3(10, 0.2f, 10), Plain(Color(0.8f, 0.8f, 0.8f)));
+    MeshRenderer* block = MakeBox(Vector3(0, 1.5f, 0), Vector3(1.0f, 0.2f, 1.0f), Plain(Color(0.2f, 0.9f, 0.2f)));
+    const Vector3 shadowed(0.9f, 0, 0), open(-2.5f, 0, 0);
+    Draw();
+    Rgb dark = At(shadowed), lit = At(open);
+    EXPECT_LT(dark.sum(), lit.sum() * 0.75) << "shadowed " << dark.sum() << ", lit " << lit.sum();
+    sun->shadows = LightShadows::None;
+    Draw();
+    Rgb noShadow = At(shadowed);
+    EXPECT_NEAR(noShadow.sum(), At(open).sum(), lit.sum() * 0.05);
+    // Moving the caster moves the shadow: the map follows objects that move.
+    sun->shadows = LightShadows::Soft;
+    Draw();
+    block->transform()->SetPosition(Vector3(-3.4f, 1.5f, 0));
+    Draw();
+    EXPECT_GT(At(shadowed).sum(), lit.sum() * 0.9);
+    EXPECT_LT(At(open).sum(), lit.sum() * 0.75);
+}
+
+TEST_F(RendererTest, BlendedSpritesAndParticlesBrightenWhatIsBehind) {
+    MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    SceneObject* s = SceneObject::Create("Glow");
+    s->transform()->SetPosition(Vector3(-1.5f, 0, 6));
+    auto* sprite = s->AddComponent<SpriteRenderer>();
+    sprite->color = Color(1, 1, 1, 0.5f);
+    sprite->size = Vector2(1.5f);
+    SceneObject* p = SceneObject::Create("Sparkle");
+    p->transform()->SetPosition(Vector3(1.5f, 0, 6));
+    auto* ps = p->AddComponent<ParticleSystem>();
+    ps->startSpeed = 0;
+    ps->startSize = 1.5f;
+    ps->startColor = Color(1, 0.9f, 0.3f, 1);
+    ps->Emit(3);
+    Draw();
+    Rgb behindSprite = At(Vector3(-1.5f, 0, 6));
+    EXPECT_NEAR(behindSprite.r, 128, 6);  // half white over black-red
+    EXPECT_NEAR(behindSprite.b, 191, 6);  // half white over half blue
+    Rgb spark = At(Vector3(1.5f, 0, 6));
+    EXPECT_GT(spark.r, 150);
+    EXPECT_GT(spark.g, 120);
+    Rgb clear = Pixel(2, 2);
+    EXPECT_LE(clear.r, 2);
+}
+
+TEST_F(RendererTest, StarFieldFillsAnEmptySky) {
+    Camera* cam = MakeCamera(Vector3(0), Vector3(0, -1, 0.3f));
+    cam->clearFlags = CameraClearFlags::Skybox;
+    Draw();
+    std::set<int> shades;
+    int bright = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            Rgb c = Pixel(x, y);
+            shades.insert(c.sum());
+            bright += c.sum() > 240 ? 1 : 0;
+        }
+    EXPECT_GT(shades.size(), 20u);  // clouds of colour, not a flat fill
+    EXPECT_GT(bright, 0);           // and some stars
+}
+
+TEST_F(RendererTest, CullingMaskHidesLayers) {
+    Camera* cam = MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    MakeLight(Vector3(0, -0.3f, 1));
+    MeshRenderer* box = MakeBox(Vector3(0, 0, 6), Vector3(2), Plain(Color(0.9f, 0.9f, 0.1f)));
+    box->sceneObject()->layer = 5;
+    cam->cullingMask = ~(1u << 5);
+    Draw();
+    EXPECT_LE(At(Vector3(0, 0, 5)).r, 2);
+    cam->cullingMask = 0xFFFFFFFFu;
+    Draw();
+    EXPECT_GT(At(Vector3(0, 0, 5)).r, 80);
+}
+
+TEST_F(RendererTest, ScreenCaptureHoldsWhatWasDrawn) {
+    MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    MakeLight(Vector3(0, -0.3f, 1));
+    MakeBox(Vector3(0.5f, 0.5f, 6), Vector3(2), Plain(Color(0.2f, 0.8f, 0.3f)));
+    SpritePtr screen = ScreenCapture::ReadScreen();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->width, kW);
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vexol-capture-" + std::to_string(::getpid()) + ".png");
+    std::string why;
+    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(file.string(), &why)) << why;
+    Sprite saved;
+    ASSERT_TRUE(Png::Read(file, saved, &why)) << why;
+    EXPECT_EQ(saved.pixels, screen->pixels);
+    std::filesystem::remove(file);
+    // Drawing offscreen leaves the screen size as it was.
+    EXPECT_EQ(Screen::width, kW);
+    Draw();
+    EXPECT_EQ(frame_.pixels, screen->pixels);
+}
+
+}  // namespace
