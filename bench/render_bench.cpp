@@ -215,7 +215,8 @@ void BM_ProcessStartupAndMemory(benchmark::State& state) {
 
 void Register() {
     for (int n : LevelFile::ShippedLevels())
-        benchmark::RegisterBenchmark(("WindowFrame/Level" + std::to_string(n)).c_str(), BM_LevelFrame)
+        benchmark::RegisterBenchmark(("WindowFrame/Level" + std::to_string(n)).c_str(),
+                                     BM_LevelFrame)
             ->Arg(n)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
@@ -227,7 +228,9 @@ void Register() {
 void PrintTable() {
     if (Results().empty()) return;
     std::printf("\n540x960 under Xvfb on %s\n", Renderer::DeviceName().c_str());
-    std::printf("level  frame median  frame p95  CPU outside GL (median/p95)  renderer prep  draws  triangles\n");
+    std::printf(
+        "level  frame median  frame p95  CPU outside GL (median/p95)  renderer prep  draws  "
+        "triangles\n");
     for (const LevelFigures& f : Results())
         std::printf("%5d  %9.2f ms  %6.2f ms  %12.2f / %.2f ms  %10.2f ms  %5d  %9d\n", f.level,
                     f.medianMs, f.p95Ms, f.cpuMedianMs, f.cpuP95Ms, f.prepareMedianMs, f.drawCalls,

@@ -6,5 +6,6 @@
 using namespace vx;
 
 void Billboard::Update() {
-    if (Camera* cam = Camera::main()) transform()->LookAt(cam->transform()->position(), Vector3(0, 1, 0));
+    if (Camera* cam = Camera::main())
+        transform()->LookAt(cam->transform()->position(), Vector3(0, 1, 0));
 }

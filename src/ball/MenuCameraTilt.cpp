@@ -15,7 +15,9 @@ MenuCameraTilt::MenuCameraTilt() {
     ExposeField("zPos", zPos);
 }
 
-void MenuCameraTilt::Start() { zPos = transform()->position().z; }
+void MenuCameraTilt::Start() {
+    zPos = transform()->position().z;
+}
 
 void MenuCameraTilt::Update() {
     GlobalSettings* gs = GlobalSettings::Instance();

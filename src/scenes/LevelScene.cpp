@@ -325,8 +325,8 @@ const Art& LevelArt() {
         a.ball->texture = Textures::BallSkin(256, Color::FromBytes(36, 118, 232),
                                              Color::FromBytes(235, 64, 64), 5);
 
-        a.floorTile = Meshes::RoundedTile(0.96f, 0.96f, kTileThickness, 0.035f, 1);
-        a.wallBlock = Meshes::RoundedBox(Vector3(1.0f, kWallHeight, 1.0f), 0.06f, 1);
+        a.floorTile = Meshes::BevelledTile(0.96f, 0.96f, kTileThickness, 0.03f);
+        a.wallBlock = Meshes::ChamferedBox(Vector3(1.0f, kWallHeight, 1.0f), 0.05f);
         a.baseBlock = Meshes::Box(Vector3(1.0f, kBaseThickness, 1.0f));
         a.holeTop = Meshes::SquareWithHole(0.96f, kHoleRadius, kTileThickness, 32);
         a.holeBase = Meshes::SquareWithHole(1.0f, kHoleRadius, kBaseThickness, 32);
@@ -337,7 +337,8 @@ const Art& LevelArt() {
         a.goalBeamTube = Meshes::InnerTube(kHoleRadius - 0.02f, 1.4f, 32);
         // The beam fades out upward: full at the floor, nothing at its top.
         for (size_t i = 0; i < a.goalBeamTube->vertices.size(); ++i)
-            a.goalBeamTube->colors[i] = Color(1, 1, 1, a.goalBeamTube->vertices[i].y < -0.7f ? 1.0f : 0.0f);
+            a.goalBeamTube->colors[i] =
+                Color(1, 1, 1, a.goalBeamTube->vertices[i].y < -0.7f ? 1.0f : 0.0f);
         a.goalBeamTube->MarkChanged();
         a.waterCell = Meshes::Plane(1.0f, 1.0f, 6, 6);
         a.poolFloor = Meshes::Box(Vector3(1.0f, 0.14f, 1.0f));
@@ -364,7 +365,8 @@ const Art& LevelArt() {
 }
 
 uint32_t CellHash(int col, int row, uint32_t salt) {
-    uint32_t h = static_cast<uint32_t>(col) * 73856093u ^ static_cast<uint32_t>(row) * 19349663u ^ salt;
+    uint32_t h =
+        static_cast<uint32_t>(col) * 73856093u ^ static_cast<uint32_t>(row) * 19349663u ^ salt;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     return h ^ (h >> 15);
@@ -404,7 +406,8 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
             if (t == Tile::Empty) continue;
             const Vector3 c = ToWorld(level.CellCentre({col, row}));
             const float shade = 0.9f + 0.16f * CellRandom(col, row, 1);
-            const Color tint(shade, shade * (0.97f + 0.05f * CellRandom(col, row, 2)), shade * 0.97f);
+            const Color tint(shade, shade * (0.97f + 0.05f * CellRandom(col, row, 2)),
+                             shade * 0.97f);
             const Vector2 uvShift(CellRandom(col, row, 3), CellRandom(col, row, 4));
             // Parquet: the grain turns from one tile to the next.
             const float turn = (col + row) % 2 ? 90.0f : 0.0f;
@@ -415,19 +418,25 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
                     Place(*base, *art.baseBlock, baseAt, 0, Color::White(), uvShift);
                     break;
                 case Tile::Wall:
-                    Place(*walls, *art.wallBlock, c + Vector3(0, kWallHeight * 0.5f, 0), turn, tint, uvShift);
+                    Place(*walls, *art.wallBlock, c + Vector3(0, kWallHeight * 0.5f, 0), turn, tint,
+                          uvShift);
                     Place(*base, *art.baseBlock, baseAt, 0, Color::White(), uvShift);
                     break;
                 case Tile::Hole:
                 case Tile::Goal:
                     Place(*floor, *art.holeTop, c, 0, tint, uvShift);
-                    Place(*base, *art.holeBase, c + Vector3(0, -kTileThickness, 0), 0, Color::White(), uvShift);
-                    if (t == Tile::Hole) Place(*holes, *art.holeTube, c + Vector3(0, 0.001f, 0), 0, Color::White(), {});
+                    Place(*base, *art.holeBase, c + Vector3(0, -kTileThickness, 0), 0,
+                          Color::White(), uvShift);
+                    if (t == Tile::Hole)
+                        Place(*holes, *art.holeTube, c + Vector3(0, 0.001f, 0), 0, Color::White(),
+                              {});
                     break;
                 case Tile::Water:
-                    Place(*water, *art.waterCell, c + Vector3(0, kWaterLevel, 0), 0, Color::White(), {});
+                    Place(*water, *art.waterCell, c + Vector3(0, kWaterLevel, 0), 0, Color::White(),
+                          {});
                     Place(*pool, *art.poolFloor, c + Vector3(0, -0.37f, 0), 0, tint, uvShift);
-                    Place(*base, *art.baseBlock, baseAt + Vector3(0, -0.02f, 0), 0, Color::White(), uvShift);
+                    Place(*base, *art.baseBlock, baseAt + Vector3(0, -0.02f, 0), 0, Color::White(),
+                          uvShift);
                     break;
                 case Tile::Empty:
                     break;
@@ -446,12 +455,16 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
     const Vector3 g = ToWorld(level.goalPosition);
     SceneObject* goal = SceneObject::Create("GoalArt", art3d);
     goal->transform()->SetPosition(g);
-    Drawn("GoalRing", goal, art.goalRing, art.goalRim)->transform()->SetLocalPosition(Vector3(0, 0.005f, 0));
+    Drawn("GoalRing", goal, art.goalRing, art.goalRim)
+        ->transform()
+        ->SetLocalPosition(Vector3(0, 0.005f, 0));
     Drawn("GoalShaft", goal, art.goalTube, art.goalInside, false);
     Drawn("GoalCupTop", goal, art.goalCupDisc, art.goalCup, false)
-        ->transform()->SetLocalPosition(Vector3(0, -0.899f, 0));
+        ->transform()
+        ->SetLocalPosition(Vector3(0, -0.899f, 0));
     Drawn("GoalBeam", goal, art.goalBeamTube, art.goalBeam, false)
-        ->transform()->SetLocalPosition(Vector3(0, 1.4f, 0));
+        ->transform()
+        ->SetLocalPosition(Vector3(0, 1.4f, 0));
     SceneObject* motes = SceneObject::Create("GoalMotes", goal);
     auto* ps = motes->AddComponent<ParticleSystem>();
     ps->loop = true;
@@ -488,7 +501,8 @@ void DrawItems(SceneObject* board) {
         if (o->CompareTag("Moneda")) {
             // Leaning back, so a camera from above sees its face however it spins.
             Drawn("CaraMoneda", o, art.coinMesh, art.coin)
-                ->transform()->SetLocalRotation(EulerDegrees(-60.0f, 0.0f, 0.0f));
+                ->transform()
+                ->SetLocalRotation(EulerDegrees(-60.0f, 0.0f, 0.0f));
             AddGlow(o, Color(1.0f, 0.8f, 0.3f, 0.4f), 1.0f);
         } else if (o->CompareTag("Powerup2x")) {
             o->AddComponent<MeshRenderer>(art.gemMesh, art.gem);
@@ -559,7 +573,8 @@ void DrawSkyLightAndCamera(const LevelData& level) {
     cam->clearFlags = CameraClearFlags::Skybox;
     auto* frame = camObj->AddComponent<FrameBounds>();
     Bounds b;
-    b.Encapsulate(ToWorld(Vector3(-level.width * 0.5f, -kTileThickness - kBaseThickness, -level.height * 0.5f)));
+    b.Encapsulate(ToWorld(
+        Vector3(-level.width * 0.5f, -kTileThickness - kBaseThickness, -level.height * 0.5f)));
     b.Encapsulate(ToWorld(Vector3(level.width * 0.5f, kWallHeight, level.height * 0.5f)));
     frame->bounds = b;
     const float pitch = 60.0f * Mathf::Deg2Rad;  // below the horizon

@@ -85,7 +85,8 @@ TEST_F(Cameras, LevelCameraHoldsWhileTheLevelDoesNotRun) {
     const Quaternion held = rig->transform()->rotation();
     Tilt(-0.5f, 0.5f);
     host.RunRealSeconds(1.0);
-    EXPECT_LT(AngleBetween(rig->transform()->rotation(), held), 1e-3f) << "moved during the count-in";
+    EXPECT_LT(AngleBetween(rig->transform()->rotation(), held), 1e-3f)
+        << "moved during the count-in";
 
     ASSERT_TRUE(host.RunUntil([&] { return !lv.level->countIn; }, 5.0));
     host.RunGameSeconds(0.5);
@@ -220,9 +221,10 @@ TEST_F(Cameras, SpritesTurnToTheMainCamera) {
     const Vector3 toCam = glm::normalize(cam->transform()->position() - at);
     EXPECT_GT(glm::dot(sprite->transform()->forward(), toCam), 0.9999f);
     EXPECT_LT(sprite->transform()->up().y, 0.0f);  // upside down
-    const Vector3 toCam2 = glm::normalize(cam->transform()->position() - board->transform()->position());
+    const Vector3 toCam2 =
+        glm::normalize(cam->transform()->position() - board->transform()->position());
     EXPECT_GT(glm::dot(board->transform()->forward(), toCam2), 0.9999f);
-    EXPECT_GT(board->transform()->up().y, 0.0f);  // upright
+    EXPECT_GT(board->transform()->up().y, 0.0f);                                        // upright
     EXPECT_NEAR(glm::dot(board->transform()->right(), Vector3(0, 1, 0)), 0.0f, 1e-4f);  // no roll
 }
 

@@ -137,7 +137,8 @@ protected:
     void PlayLevel(int n) {
         ASSERT_TRUE(SceneManager::LoadScene("Level" + std::to_string(n)));
         HeadlessHost host;
-        ASSERT_TRUE(host.RunUntil([] { return FallInHole::Instance() && !FallInHole::Instance()->countIn; }, 6.0));
+        ASSERT_TRUE(host.RunUntil(
+            [] { return FallInHole::Instance() && !FallInHole::Instance()->countIn; }, 6.0));
         host.RunRealSeconds(0.3);
     }
 
@@ -147,10 +148,9 @@ protected:
     int RunGame(const std::string& args, std::string& out, const std::string& display,
                 const std::string& env = "") {
         const fs::path log = dir / "run.txt";
-        std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display + " " + env +
-                          " " VEXOL_BINARY
-                          " --data-dir " + (dir / "data").string() + " " + args + " > " +
-                          log.string() + " 2>&1";
+        std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display + " " +
+                          env + " " VEXOL_BINARY " --data-dir " + (dir / "data").string() + " " +
+                          args + " > " + log.string() + " 2>&1";
         int status = std::system(cmd.c_str());
         std::ifstream f(log);
         out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -227,7 +227,8 @@ TEST_F(LevelDrawing, BallShowsWhereTheCameraProjectsItOnTheBoard) {
     const Vector3 centre = ball->transform()->position();
     const Vector3 c = cam->WorldToScreenPoint(centre);
     // The ball's radius on screen, from a point on its silhouette.
-    const Vector3 side = cam->WorldToScreenPoint(centre + cam->transform()->right() * LevelScene::kBallRadius);
+    const Vector3 side =
+        cam->WorldToScreenPoint(centre + cam->transform()->right() * LevelScene::kBallRadius);
     const float r = glm::distance(Vector2(side), Vector2(c));
     ASSERT_GT(r, 6.0f);
 
@@ -271,8 +272,9 @@ TEST_F(LevelDrawing, WindowScreenshotOfALevelAfterItsCountIn) {
     const Vector3 ballAt = Ball()->transform()->position();
     const Vector3 c = Camera::main()->WorldToScreenPoint(ballAt);
     // The floor one tile to the ball's right, on the level's start row.
-    const Vector3 floor = Camera::main()->WorldToScreenPoint(
-        ballAt + Vector3(0, -LevelScene::kBallRadius, 0) + LevelScene::ToWorld(Vector3(1.0f, 0, 0)));
+    const Vector3 floor =
+        Camera::main()->WorldToScreenPoint(ballAt + Vector3(0, -LevelScene::kBallRadius, 0) +
+                                           LevelScene::ToWorld(Vector3(1.0f, 0, 0)));
     Engine::Get().Reset();
 
     const fs::path shot = dir / "window.png";
@@ -294,7 +296,9 @@ TEST_F(LevelDrawing, WindowScreenshotOfALevelAfterItsCountIn) {
     for (int dy = -4; dy <= 4; ++dy)
         for (int dx = -4; dx <= 4; ++dx) {
             ++n;
-            notWood += IsWood(PixelAt(s, Mathf::FloorToInt(c.x) + dx, Mathf::FloorToInt(c.y) + dy)) ? 0 : 1;
+            notWood += IsWood(PixelAt(s, Mathf::FloorToInt(c.x) + dx, Mathf::FloorToInt(c.y) + dy))
+                           ? 0
+                           : 1;
         }
     EXPECT_GT(notWood, n * 8 / 10);
     EXPECT_TRUE(IsWoodAround(s, Mathf::FloorToInt(floor.x), Mathf::FloorToInt(floor.y)));
@@ -320,7 +324,8 @@ TEST_F(LevelDrawing, HeadlessScreenshotAndTheScenarioCommand) {
     const fs::path fromScenario = dir / "scenario.png";
     std::ofstream(scenario) << "load Level3\nwait 4\nscreenshot " << fromScenario.string()
                             << " 180x320\nexpect-scene Level3\n";
-    ASSERT_EQ(RunGame("--headless --scenario " + scenario.string(), out, display_->display()), 0) << out;
+    ASSERT_EQ(RunGame("--headless --scenario " + scenario.string(), out, display_->display()), 0)
+        << out;
     Sprite t;
     ASSERT_TRUE(Png::Read(fromScenario, t));
     EXPECT_EQ(t.width, 180);

@@ -58,7 +58,8 @@ protected:
         title->fontStyle = FontStyle::Bold;
         title->color = Color::FromBytes(40, 44, 60);
         for (int i = 0; i < 3; ++i)
-            Picture(Box("Star", panel, 260 + 180.0f * i, 700, 150, 150))->sprite = Icons::Star(i < 2);
+            Picture(Box("Star", panel, 260 + 180.0f * i, 700, 150, 150))->sprite =
+                Icons::Star(i < 2);
         // A clipped view: the row hangs out of it at the bottom.
         SceneObject* view = Box("View", panel, 440, 430, 760, 300);
         Picture(view, Color::FromBytes(226, 230, 242));
@@ -94,7 +95,8 @@ TEST_F(UIDrawing, GpuDrawingMatchesTheReferenceDrawer) {
     diffs.reserve(540 * 960);
     for (size_t i = 0; i < gpu.pixels.size(); i += 4) {
         int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(gpu.pixels[i + c] - reference.pixels[i + c]));
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(gpu.pixels[i + c] - reference.pixels[i + c]));
         diffs.push_back(d);
     }
     std::sort(diffs.begin(), diffs.end());

@@ -1,8 +1,8 @@
 // The window host: its command-line options, the portrait window and the screen size that
 // follows it, F11 and fullscreen, and a clean end on a close request (in process and for
 // the real program). Under a private Xvfb; skipped with a message without it.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +38,14 @@ TEST(WindowOptions, ParsedAndTakenOutOfTheArguments) {
         {{}, true, 540, 960, false, false, "", 0, {}},
         {{"--size", "720x1280", "--fullscreen"}, true, 720, 1280, true, false, "", 0, {}},
         {{"--scene", "Level1", "--screenshot", "a.png", "--after", "4.5", "--tilt", "mouse"},
-         true, 540, 960, false, true, "a.png", 4.5, {"--scene", "Level1"}},
+         true,
+         540,
+         960,
+         false,
+         true,
+         "a.png",
+         4.5,
+         {"--scene", "Level1"}},
         {{"--size", "720X400"}, true, 720, 400, false, false, "", 0, {}},
         {{"--size", "720"}, false, 0, 0, false, false, "", 0, {}},
         {{"--size", "10x10"}, false, 0, 0, false, false, "", 0, {}},
@@ -152,7 +159,8 @@ TEST_F(Window, PortraitWindowFollowedByTheScreenSize) {
 }
 
 TEST_F(Window, TheProgramEndsCleanlyWhenAskedToClose) {
-    const auto data = std::filesystem::temp_directory_path() / ("vexol-window-" + std::to_string(::getpid()));
+    const auto data =
+        std::filesystem::temp_directory_path() / ("vexol-window-" + std::to_string(::getpid()));
     pid_t pid = fork();
     if (pid == 0) {
         ::setenv("DISPLAY", display_->display().c_str(), 1);

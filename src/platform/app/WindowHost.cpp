@@ -189,14 +189,18 @@ struct WindowHost::Impl {
     }
 };
 
-WindowHost::WindowHost(WindowOptions options) : impl_(new Impl) { impl_->options = std::move(options); }
+WindowHost::WindowHost(WindowOptions options) : impl_(new Impl) {
+    impl_->options = std::move(options);
+}
 
 WindowHost::~WindowHost() {
     Close();
     delete impl_;
 }
 
-bool WindowHost::isOpen() const { return impl_->window != nullptr; }
+bool WindowHost::isOpen() const {
+    return impl_->window != nullptr;
+}
 
 bool WindowHost::Open(std::string* error) {
     Impl& m = *impl_;
@@ -206,6 +210,8 @@ bool WindowHost::Open(std::string* error) {
         Close();
         return false;
     };
+    // GL objects belong to one context: drop those of an earlier offscreen drawing.
+    Offscreen::Shutdown();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no display (") + SDL_GetError() + ")");
     m.sdlStarted = true;
@@ -242,7 +248,8 @@ bool WindowHost::Open(std::string* error) {
 
     m.SyncScreen();
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m.window), &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0)
         Screen::dpi = ddpi;
     SdlInput::Init();
     SdlInput::SetTiltFromMouse(m.options.tiltFromMouse);
@@ -289,7 +296,9 @@ bool WindowHost::Step(double realDelta) {
     return !m.quit;
 }
 
-void WindowHost::Finish() { Renderer::Finish(); }
+void WindowHost::Finish() {
+    Renderer::Finish();
+}
 
 int WindowHost::Run() {
     Impl& m = *impl_;
@@ -313,10 +322,11 @@ int WindowHost::Run() {
                 std::fprintf(stderr, "vexol: screenshot: %s\n", why.c_str());
                 return 1;
             }
-            std::printf("screenshot %s (%dx%d) at %.2f s, frame %ld, first frame %.0f ms after start\n",
-                        m.options.screenshot.c_str(), pixels->width, pixels->height,
-                        Time::realtimeSinceStartup, m.frames + 1,
-                        (m.firstFrame >= 0 ? m.firstFrame : SecondsSinceProcessStart()) * 1000.0);
+            std::printf(
+                "screenshot %s (%dx%d) at %.2f s, frame %ld, first frame %.0f ms after start\n",
+                m.options.screenshot.c_str(), pixels->width, pixels->height,
+                Time::realtimeSinceStartup, m.frames + 1,
+                (m.firstFrame >= 0 ? m.firstFrame : SecondsSinceProcessStart()) * 1000.0);
             std::fflush(stdout);
             m.quit = true;
         }
@@ -327,7 +337,8 @@ int WindowHost::Run() {
 
         // Hold the target rate: sleep most of the wait, then yield to the deadline.
         const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
-        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         next += period;
         Clock::time_point now = Clock::now();
         if (next < now - period) next = now;  // fell behind: do not rush to catch up
@@ -349,20 +360,35 @@ void WindowHost::ToggleFullscreen() {
     if (impl_->window) impl_->SetFullscreen(!impl_->fullscreen);
 }
 
-bool WindowHost::isFullscreen() const { return impl_->fullscreen; }
-int WindowHost::drawableWidth() const { return Screen::width; }
-int WindowHost::drawableHeight() const { return Screen::height; }
-double WindowHost::firstFrameSeconds() const { return impl_->firstFrame; }
-long WindowHost::framesPresented() const { return impl_->frames; }
-double WindowHost::lastFrameMs() const { return impl_->frameMs; }
-double WindowHost::lastPresentMs() const { return impl_->presentMs; }
+bool WindowHost::isFullscreen() const {
+    return impl_->fullscreen;
+}
+int WindowHost::drawableWidth() const {
+    return Screen::width;
+}
+int WindowHost::drawableHeight() const {
+    return Screen::height;
+}
+double WindowHost::firstFrameSeconds() const {
+    return impl_->firstFrame;
+}
+long WindowHost::framesPresented() const {
+    return impl_->frames;
+}
+double WindowHost::lastFrameMs() const {
+    return impl_->frameMs;
+}
+double WindowHost::lastPresentMs() const {
+    return impl_->presentMs;
+}
 
 void RegisterScreenshotCommand() {
     ScenarioRunner::AddCommand(
         "screenshot", 1, 2, "screenshot FILE [WxH]",
         [](const ScenarioRunner::Args& a, ScenarioContext& ctx) -> std::string {
             int w = Screen::width, h = Screen::height;
-            if (a.size() > 1 && !ParseSize(a[1], w, h)) return "size must be WIDTHxHEIGHT, e.g. 540x960";
+            if (a.size() > 1 && !ParseSize(a[1], w, h))
+                return "size must be WIDTHxHEIGHT, e.g. 540x960";
             (void)ctx;
             const std::filesystem::path file = a[0];  // relative to the working folder
             Sprite picture;
@@ -388,8 +414,9 @@ int RunHeadlessScreenshot(const WindowOptions& o) {
         std::fprintf(stderr, "vexol: screenshot: %s\n", why.c_str());
         code = 1;
     } else {
-        std::printf("screenshot %s (%dx%d) after %.2f s headless (%ld frames)\n", o.screenshot.c_str(),
-                    picture.width, picture.height, o.screenshotAfter, host.framesRun());
+        std::printf("screenshot %s (%dx%d) after %.2f s headless (%ld frames)\n",
+                    o.screenshot.c_str(), picture.width, picture.height, o.screenshotAfter,
+                    host.framesRun());
     }
     Offscreen::Shutdown();
     return code;

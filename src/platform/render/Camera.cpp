@@ -60,8 +60,12 @@ Rect Camera::pixelRect() const {
     return Rect{rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 
-int Camera::pixelWidth() const { return std::max(1, Mathf::RoundToInt(pixelRect().width)); }
-int Camera::pixelHeight() const { return std::max(1, Mathf::RoundToInt(pixelRect().height)); }
+int Camera::pixelWidth() const {
+    return std::max(1, Mathf::RoundToInt(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return std::max(1, Mathf::RoundToInt(pixelRect().height));
+}
 
 float Camera::aspect() const {
     Rect r = pixelRect();
@@ -74,7 +78,9 @@ Matrix4 Camera::cameraToWorldMatrix() const {
     return glm::translate(Matrix4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
 }
 
-Matrix4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
+Matrix4 Camera::worldToCameraMatrix() const {
+    return glm::inverse(cameraToWorldMatrix());
+}
 
 Matrix4 Camera::projectionMatrix() const {
     const float a = aspect();

@@ -83,7 +83,9 @@ Framing FrameBox(const Bounds& box, const Vector3& viewDirection, const Vector3&
     return out;
 }
 
-void FrameBounds::Start() { Refit(); }
+void FrameBounds::Start() {
+    Refit();
+}
 
 void FrameBounds::LateUpdate() {
     Camera* cam = GetComponent<Camera>();

@@ -161,6 +161,83 @@ MeshPtr Box(const Vector3& size) {
     return m;
 }
 
+MeshPtr ChamferedBox(const Vector3& size, float bevel) {
+    auto m = std::make_shared<Mesh>();
+    const Vector3 h = size * 0.5f;
+    const float b = std::max(0.0f, std::min(bevel, std::min(h.x, std::min(h.y, h.z)) * 0.999f));
+    const Vector3 in = h - Vector3(b);
+    auto uvOf = [](const Vector3& p, const Vector3& n) {
+        // Planar by the face's main direction.
+        if (std::fabs(n.y) >= std::fabs(n.x) && std::fabs(n.y) >= std::fabs(n.z))
+            return Vector2(p.x, -p.z);
+        if (std::fabs(n.x) >= std::fabs(n.z)) return Vector2(p.z, -p.y);
+        return Vector2(p.x, -p.y);
+    };
+    auto poly = [&](std::initializer_list<Vector3> pts, const Vector3& normal) {
+        const uint32_t base = static_cast<uint32_t>(m->vertices.size());
+        const Vector3 n = glm::normalize(normal);
+        for (const Vector3& p : pts) {
+            m->vertices.push_back(p);
+            m->normals.push_back(n);
+            m->uv.push_back(uvOf(p, n));
+        }
+        for (uint32_t i = 1; i + 1 < pts.size(); ++i)
+            m->indices.insert(m->indices.end(), {base, base + i, base + i + 1});
+    };
+    for (int k = 0; k < 3; ++k) {
+        const int u = (k + 1) % 3, v = (k + 2) % 3;
+        for (float s : {-1.0f, 1.0f}) {
+            // The face, inset by the bevel.
+            Vector3 c[4];
+            for (int i = 0; i < 4; ++i) {
+                c[i][k] = s * h[k];
+                c[i][u] = ((i == 1 || i == 2) ? 1.0f : -1.0f) * in[u];
+                c[i][v] = (i >= 2 ? 1.0f : -1.0f) * in[v];
+            }
+            Vector3 n(0);
+            n[k] = s;
+            poly({c[0], c[1], c[2], c[3]}, n);
+            // The cut along each edge shared with the next axis' faces (each edge once).
+            for (float t : {-1.0f, 1.0f}) {
+                Vector3 a0, a1, b0, b1, en(0);
+                a0[k] = a1[k] = s * h[k];
+                a0[u] = a1[u] = t * in[u];
+                a0[v] = -in[v];
+                a1[v] = in[v];
+                b0[k] = b1[k] = s * in[k];
+                b0[u] = b1[u] = t * h[u];
+                b0[v] = -in[v];
+                b1[v] = in[v];
+                en[k] = s;
+                en[u] = t;
+                poly({a0, a1, b1, b0}, en);
+            }
+        }
+    }
+    // Corners: one triangle each.
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                const Vector3 sg(sx, sy, sz);
+                poly({sg * Vector3(h.x, in.y, in.z), sg * Vector3(in.x, h.y, in.z),
+                      sg * Vector3(in.x, in.y, h.z)},
+                     sg);
+            }
+    return Finish(m, "ChamferedBox");
+}
+
+MeshPtr BevelledTile(float width, float depth, float thickness, float bevel) {
+    MeshPtr box = ChamferedBox(Vector3(width, thickness, depth), bevel);
+    auto m = std::make_shared<Mesh>();
+    m->Append(*box, glm::translate(Matrix4(1.0f), Vector3(0, -thickness * 0.5f, 0)));
+    std::vector<uint32_t> kept;
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3)
+        if (m->normals[m->indices[i]].y > -0.999f)
+            kept.insert(kept.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
+    m->indices = std::move(kept);
+    return Finish(m, "BevelledTile");
+}
+
 MeshPtr RoundedTile(float width, float depth, float thickness, float radius, int segments) {
     MeshPtr box = RoundedBox(Vector3(width, thickness, depth), radius, segments);
     auto m = std::make_shared<Mesh>();
@@ -191,7 +268,8 @@ MeshPtr Sphere(float radius, int segments, int rings) {
                       std::sin(theta) * std::sin(phi));
             m->vertices.push_back(n * radius);
             m->normals.push_back(n);
-            m->uv.push_back(Vector2(static_cast<float>(s) / segments, static_cast<float>(r) / rings));
+            m->uv.push_back(
+                Vector2(static_cast<float>(s) / segments, static_cast<float>(r) / rings));
         }
     }
     GridIndices(*m, 0, segments, rings);
@@ -263,7 +341,8 @@ MeshPtr Torus(float radius, float tube, int segments, int sides) {
             Vector3 n = dir * std::cos(b) + Vector3(0, std::sin(b), 0);
             m->vertices.push_back(dir * radius + n * tube);
             m->normals.push_back(n);
-            m->uv.push_back(Vector2(static_cast<float>(i) / segments, static_cast<float>(j) / sides));
+            m->uv.push_back(
+                Vector2(static_cast<float>(i) / segments, static_cast<float>(j) / sides));
         }
     }
     GridIndices(*m, 0, segments, sides);
@@ -327,7 +406,7 @@ MeshPtr SquareWithHole(float size, float holeRadius, float height, int segments)
     GridIndices(*m, wall, segments, 1);
     // The four outer sides.
     for (int side = 0; side < 4; ++side) {
-        Vector3 n = side == 0 ? Vector3(1, 0, 0)
+        Vector3 n = side == 0   ? Vector3(1, 0, 0)
                     : side == 1 ? Vector3(-1, 0, 0)
                     : side == 2 ? Vector3(0, 0, 1)
                                 : Vector3(0, 0, -1);

@@ -87,6 +87,11 @@ namespace Meshes {
 MeshPtr Box(const Vector3& size);
 // A box with rounded edges and corners of the given radius (at most half the smallest side).
 MeshPtr RoundedBox(const Vector3& size, float radius, int segments = 3);
+// A box with its edges cut at 45 degrees by `bevel` and flat faces: 44 triangles, for the
+// many blocks of a board (cheap on a software rasteriser, crisp highlights on the cuts).
+MeshPtr ChamferedBox(const Vector3& size, float bevel);
+// A floor tile: a chamfered box whose top face lies at y = 0, without its underside.
+MeshPtr BevelledTile(float width, float depth, float thickness, float bevel);
 // A floor tile: a flat rounded box whose top face lies at y = 0, without its underside.
 MeshPtr RoundedTile(float width, float depth, float thickness, float radius, int segments = 2);
 MeshPtr Sphere(float radius, int segments = 32, int rings = 16);

@@ -46,7 +46,11 @@ void FilterRow(int type, const uint8_t* row, const uint8_t* prev, size_t n, int 
         int a = i >= static_cast<size_t>(bpp) ? row[i - bpp] : 0;
         int b = prev ? prev[i] : 0;
         int c = (prev && i >= static_cast<size_t>(bpp)) ? prev[i - bpp] : 0;
-        int pred = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? Paeth(a, b, c) : 0;
+        int pred = type == 1   ? a
+                   : type == 2 ? b
+                   : type == 3 ? (a + b) / 2
+                   : type == 4 ? Paeth(a, b, c)
+                               : 0;
         out[i + 1] = static_cast<uint8_t>(row[i] - pred);
     }
 }
@@ -70,7 +74,8 @@ std::vector<uint8_t> Encode(const Sprite& img) {
     std::vector<uint8_t> row(rowBytes), prev(rowBytes), best(rowBytes + 1), trial(rowBytes + 1);
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = &img.pixels[static_cast<size_t>(y) * w * 4];
-        for (int x = 0; x < w; ++x) std::memcpy(&row[static_cast<size_t>(x) * bpp], src + x * 4, bpp);
+        for (int x = 0; x < w; ++x)
+            std::memcpy(&row[static_cast<size_t>(x) * bpp], src + x * 4, bpp);
         // The usual heuristic: the filter whose output has the smallest sum of magnitudes.
         long bestScore = -1;
         for (int type = 0; type <= 4; ++type) {
@@ -88,7 +93,8 @@ std::vector<uint8_t> Encode(const Sprite& img) {
 
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) !=
+        Z_OK)
         return {};
     packed.resize(packedSize);
 
@@ -146,13 +152,18 @@ bool Decode(const std::vector<uint8_t>& d, Sprite& out, std::string* error) {
         pos += 12 + len;
     }
     if (!ended) return Fail(error, "truncated file (no end chunk)");
-    int channels = colorType == 0 ? 1 : colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 0;
+    int channels = colorType == 0   ? 1
+                   : colorType == 2 ? 3
+                   : colorType == 4 ? 2
+                   : colorType == 6 ? 4
+                                    : 0;
     if (channels == 0) return Fail(error, "colour type not read (grey, RGB, RGBA only)");
     if (w == 0 || h == 0 || w > 16384 || h > 16384) return Fail(error, "bad image size");
     const size_t rowBytes = static_cast<size_t>(w) * channels;
     std::vector<uint8_t> raw((rowBytes + 1) * h);
     uLongf rawSize = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+    if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) !=
+            Z_OK ||
         rawSize != raw.size())
         return Fail(error, "bad image data");
 
@@ -168,7 +179,11 @@ bool Decode(const std::vector<uint8_t>& d, Sprite& out, std::string* error) {
             int a = i >= static_cast<size_t>(channels) ? cur[i - channels] : 0;
             int b = prev[i];
             int c = i >= static_cast<size_t>(channels) ? prev[i - channels] : 0;
-            int pred = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? Paeth(a, b, c) : 0;
+            int pred = filter == 1   ? a
+                       : filter == 2 ? b
+                       : filter == 3 ? (a + b) / 2
+                       : filter == 4 ? Paeth(a, b, c)
+                                     : 0;
             cur[i] = static_cast<uint8_t>(line[i + 1] + pred);
         }
         for (uint32_t x = 0; x < w; ++x) {
@@ -192,7 +207,8 @@ bool Decode(const std::vector<uint8_t>& d, Sprite& out, std::string* error) {
 bool Read(const std::filesystem::path& file, Sprite& out, std::string* error) {
     std::ifstream f(file, std::ios::binary);
     if (!f) return Fail(error, "cannot read " + file.string());
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)),
+                              std::istreambuf_iterator<char>());
     return Decode(data, out, error);
 }
 

@@ -153,7 +153,9 @@ Vector3 Linear(const Color& c) {
     return Vector3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f));
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
+}
 
 // ------------------------------------------------------------------ programs
 
@@ -237,7 +239,8 @@ GLuint TextureFor(const SpritePtr& sprite) {
     if (t.id && !t.owner.expired()) return t.id;
     if (t.id) glDeleteTextures(1, &t.id);
     // Powers of two repeat (surface textures); other sizes are pictures and clamp.
-    bool pot = (sprite->width & (sprite->width - 1)) == 0 && (sprite->height & (sprite->height - 1)) == 0;
+    bool pot =
+        (sprite->width & (sprite->width - 1)) == 0 && (sprite->height & (sprite->height - 1)) == 0;
     t.id = MakeTexture(sprite->width, sprite->height, sprite->pixels.data(), pot, true);
     t.owner = sprite;
     return t.id;
@@ -273,7 +276,9 @@ GpuMesh* MeshFor(const MeshPtr& mesh) {
         Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3(0, 1, 0);
         Vector2 uv = i < m.uv.size() ? m.uv[i] : Vector2(0);
         Color c = i < m.colors.size() ? m.colors[i] : Color::White();
-        v[i] = GpuVertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y},
+        v[i] = GpuVertex{{p.x, p.y, p.z},
+                         {n.x, n.y, n.z},
+                         {uv.x, uv.y},
                          {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
     }
     glBindVertexArray(g.vao);
@@ -389,9 +394,9 @@ void EnsureSky() {
         Vector3 tint = temp < 0.25f  ? Vector3(1.0f, 0.85f, 0.7f)
                        : temp < 0.6f ? Vector3(0.8f, 0.88f, 1.0f)
                                      : Vector3(1.0f, 1.0f, 1.0f);
-        data.insert(data.end(), {r * std::cos(a), z, r * std::sin(a), size, brightness,
-                                 rng.Next() * 6.283f, 0.8f + rng.Next() * 2.5f, tint.x, tint.y,
-                                 tint.z});
+        data.insert(data.end(),
+                    {r * std::cos(a), z, r * std::sin(a), size, brightness, rng.Next() * 6.283f,
+                     0.8f + rng.Next() * 2.5f, tint.x, tint.y, tint.z});
     }
     if (!s.starVao) {
         glGenVertexArrays(1, &s.starVao);
@@ -399,7 +404,8 @@ void EnsureSky() {
     }
     glBindVertexArray(s.starVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.starVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * 4), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * 4), data.data(),
+                 GL_STATIC_DRAW);
     const GLsizei stride = 10 * 4;
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -440,7 +446,8 @@ void Gather(FrameLight& light) {
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
                 s.spriteItems.push_back({sr, o.transform()->localToWorldMatrix(), bit});
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
-                if (!ps->particles().empty() && !o.rectTransform()) s.particleItems.push_back({ps, bit});
+                if (!ps->particles().empty() && !o.rectTransform())
+                    s.particleItems.push_back({ps, bit});
             } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
                 s.cameras.push_back(cam);
             } else if (auto* l = dynamic_cast<Light*>(comp)) {
@@ -469,7 +476,9 @@ bool IsOpaqueLit(const MeshItem& m) {
     return !mat || (!mat->blended() && mat->shading == Shading::Lit);
 }
 
-bool IsShadowCaster(const MeshItem& m) { return m.renderer->castShadows && IsOpaqueLit(m); }
+bool IsShadowCaster(const MeshItem& m) {
+    return m.renderer->castShadows && IsOpaqueLit(m);
+}
 
 void DrawCasterDepth(const MeshItem& m) {
     State& s = S();
@@ -495,7 +504,8 @@ bool ShadowPass(FrameLight& light) {
     Bounds stillReceivers, allReceivers;
     for (const MeshItem& m : s.meshItems) {
         if (!IsOpaqueLit(m)) continue;
-        auto [it, added] = s.casters.try_emplace(m.renderer, State::CasterTrack{m.model, frame, frame});
+        auto [it, added] =
+            s.casters.try_emplace(m.renderer, State::CasterTrack{m.model, frame, frame});
         State::CasterTrack& t = it->second;
         if (!added && t.model != m.model) {
             t.model = m.model;
@@ -522,8 +532,8 @@ bool ShadowPass(FrameLight& light) {
     ls.Expand(0.25f);
     ls.min = glm::floor(ls.min);
     ls.max = glm::ceil(ls.max);
-    const Matrix4 proj = glm::orthoLH_NO(ls.min.x, ls.max.x, ls.min.y, ls.max.y, ls.min.z - 30.0f,
-                                         ls.max.z + 1.0f);
+    const Matrix4 proj =
+        glm::orthoLH_NO(ls.min.x, ls.max.x, ls.min.y, ls.max.y, ls.min.z - 30.0f, ls.max.z + 1.0f);
     light.viewProj = proj * view;
 
     uint64_t signature = 1469598103934665603ull;
@@ -595,7 +605,9 @@ void DrawMeshWith(GpuMesh& g, const Matrix4& model, const Material& mat, bool re
     glUniform1f(u.smoothness, Mathf::Clamp01(mat.smoothness));
     glUniform1f(u.metallic, Mathf::Clamp01(mat.metallic));
     glUniform4f(u.uv, uv.x, uv.y, uv.z, uv.w);
-    int mode = forceUnlit || mat.shading == Shading::Unlit ? 1 : mat.shading == Shading::Water ? 2 : 0;
+    int mode = forceUnlit || mat.shading == Shading::Unlit ? 1
+               : mat.shading == Shading::Water             ? 2
+                                                           : 0;
     glUniform1i(u.mode, mode);
     glUniform1f(u.shadowOn, shadowOn && receiveShadows ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
@@ -659,7 +671,8 @@ void DrawParticles(const ParticleItem& it, const Matrix4& viewProj, const Vector
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     if (bytes > s.instanceCapacity) {
         s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.data());
     SetBlend(true, ps.additive);
@@ -708,7 +721,8 @@ void DrawCamera(Camera& cam, const FrameLight& light, bool shadowOn, GLint targe
     auto tPrep = Clock::now();
     Rect r = cam.pixelRect();
     const int x = Mathf::RoundToInt(r.x), y = Mathf::RoundToInt(r.y);
-    const int w = std::max(1, Mathf::RoundToInt(r.width)), h = std::max(1, Mathf::RoundToInt(r.height));
+    const int w = std::max(1, Mathf::RoundToInt(r.width)),
+              h = std::max(1, Mathf::RoundToInt(r.height));
     const Matrix4 view = cam.worldToCameraMatrix();
     const Matrix4 proj = cam.projectionMatrix();
     const Matrix4 viewProj = proj * view;
@@ -737,15 +751,22 @@ void DrawCamera(Camera& cam, const FrameLight& light, bool shadowOn, GLint targe
     }
     for (const SpriteItem& sp : s.spriteItems)
         if (sp.layerBit & mask)
-            blended.push_back({glm::length(Vector3(sp.model[3]) - camPos), 1, &sp, sp.renderer->sortingOrder});
+            blended.push_back(
+                {glm::length(Vector3(sp.model[3]) - camPos), 1, &sp, sp.renderer->sortingOrder});
     for (const ParticleItem& p : s.particleItems)
         if (p.layerBit & mask)
             blended.push_back({glm::length(p.system->transform()->position() - camPos), 2, &p, 0});
-    std::sort(opaque.begin(), opaque.end(), [](const MeshItem* a, const MeshItem* b) {
-        if (a->renderer->material != b->renderer->material)
-            return a->renderer->material.get() < b->renderer->material.get();
-        return a->renderer->mesh.get() < b->renderer->mesh.get();
-    });
+    // Near to far: hidden pixels (the board's base under its tiles) then fail the depth test
+    // before they are shaded, which a software rasteriser feels most.
+    std::vector<std::pair<float, const MeshItem*>> byDistance;
+    byDistance.reserve(opaque.size());
+    for (const MeshItem* m : opaque) {
+        Vector3 c = Vector3(m->model * Vector4(m->renderer->mesh->bounds().center(), 1.0f));
+        byDistance.push_back({glm::length(c - camPos), m});
+    }
+    std::sort(byDistance.begin(), byDistance.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < byDistance.size(); ++i) opaque[i] = byDistance[i].second;
     std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
         if (std::fabs(a.distance - b.distance) > 0.05f) return a.distance > b.distance;
         return a.order < b.order;
@@ -859,9 +880,10 @@ bool Renderer::Initialize(std::string* error) {
     State& s = S();
     if (s.initialized) return true;
     if (epoxy_gl_version() < 33) {
-        if (error) *error = "OpenGL 3.3 is needed, the context offers " +
-                            std::to_string(epoxy_gl_version() / 10) + "." +
-                            std::to_string(epoxy_gl_version() % 10);
+        if (error)
+            *error = "OpenGL 3.3 is needed, the context offers " +
+                     std::to_string(epoxy_gl_version() / 10) + "." +
+                     std::to_string(epoxy_gl_version() % 10);
         return false;
     }
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -909,12 +931,19 @@ bool Renderer::Initialize(std::string* error) {
     glBindVertexArray(0);
 
     auto L = [&](const char* n) { return glGetUniformLocation(s.lit, n); };
-    s.lu = LitUniforms{L("uModel"), L("uNormalMat"), L("uViewProj"), L("uLightViewProj"),
-                       L("uMode"), L("uTime"), L("uTex"), L("uShadowMap"), L("uEnv"), L("uUV"),
-                       L("uColor"), L("uEmission"), L("uSmoothness"), L("uMetallic"),
-                       L("uCamPos"), L("uLightDir"), L("uLightColor"), L("uAmbSky"),
-                       L("uAmbGround"), L("uRim"), L("uShadowOn"), L("uShadowStrength"),
-                       L("uShadowBias"), L("uShadowTexel"), L("uShadowSoft")};
+    s.lu = LitUniforms{L("uModel"),      L("uNormalMat"),
+                       L("uViewProj"),   L("uLightViewProj"),
+                       L("uMode"),       L("uTime"),
+                       L("uTex"),        L("uShadowMap"),
+                       L("uEnv"),        L("uUV"),
+                       L("uColor"),      L("uEmission"),
+                       L("uSmoothness"), L("uMetallic"),
+                       L("uCamPos"),     L("uLightDir"),
+                       L("uLightColor"), L("uAmbSky"),
+                       L("uAmbGround"),  L("uRim"),
+                       L("uShadowOn"),   L("uShadowStrength"),
+                       L("uShadowBias"), L("uShadowTexel"),
+                       L("uShadowSoft")};
     s.depthModel = glGetUniformLocation(s.depth, "uModel");
     s.depthLightViewProj = glGetUniformLocation(s.depth, "uLightViewProj");
     s.pViewProj = glGetUniformLocation(s.particle, "uViewProj");
@@ -943,7 +972,8 @@ bool Renderer::Initialize(std::string* error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     s.instanceCapacity = 4096 * 32;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr,
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
     glVertexAttribDivisor(1, 1);
@@ -995,19 +1025,33 @@ void Renderer::Shutdown() {
     s.nextOverlay = nextOverlay;
 }
 
-bool Renderer::IsInitialized() { return S().initialized; }
-std::string Renderer::DeviceName() { return S().device; }
-bool Renderer::IsSoftware() { return S().software; }
-void Renderer::SetAutoRender(bool on) { S().autoRender = on; }
-bool Renderer::IsAutoRendering() { return S().initialized && S().autoRender; }
-const RenderStats& Renderer::LastStats() { return S().stats; }
+bool Renderer::IsInitialized() {
+    return S().initialized;
+}
+std::string Renderer::DeviceName() {
+    return S().device;
+}
+bool Renderer::IsSoftware() {
+    return S().software;
+}
+void Renderer::SetAutoRender(bool on) {
+    S().autoRender = on;
+}
+bool Renderer::IsAutoRendering() {
+    return S().initialized && S().autoRender;
+}
+const RenderStats& Renderer::LastStats() {
+    return S().stats;
+}
 
 void Renderer::SetShadowResolution(int pixels) {
     S().shadowRes = std::max(0, pixels);
     S().shadowResChosen = true;
 }
 
-void Renderer::AfterNextRender(std::function<void()> fn) { S().afterRender.push_back(std::move(fn)); }
+void Renderer::AfterNextRender(std::function<void()> fn) {
+    S().afterRender.push_back(std::move(fn));
+}
 
 int Renderer::AddOverlay(int order, std::function<void(int, int)> draw) {
     State& s = S();
@@ -1020,7 +1064,8 @@ int Renderer::AddOverlay(int order, std::function<void(int, int)> draw) {
 
 void Renderer::RemoveOverlay(int id) {
     auto& o = S().overlays;
-    o.erase(std::remove_if(o.begin(), o.end(), [id](const Overlay& x) { return x.id == id; }), o.end());
+    o.erase(std::remove_if(o.begin(), o.end(), [id](const Overlay& x) { return x.id == id; }),
+            o.end());
 }
 
 void Renderer::RenderFrame() {
@@ -1071,7 +1116,8 @@ void Renderer::DrawOverlay(const std::vector<OverlayVertex>& vertices,
     if (!s.initialized || items.empty() || vertices.empty() || indices.empty()) return;
     // The coverage picture (glyphs) as a one-channel texture, uploaded when it changed.
     if (coverage.pixels && coverage.width > 0 && coverage.height > 0 &&
-        (coverage.key != s.coverageKey || coverage.version != s.coverageVersion || !s.coverageTex)) {
+        (coverage.key != s.coverageKey || coverage.version != s.coverageVersion ||
+         !s.coverageTex)) {
         GLint unit = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
         glActiveTexture(kScratchUnit);
@@ -1108,12 +1154,13 @@ void Renderer::DrawOverlay(const std::vector<OverlayVertex>& vertices,
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(OverlayVertex)),
                  vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.overlayEbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
+                 indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     bool scissor = false;
     for (const OverlayItem& it : items) {
-        if (it.indexCount == 0 || static_cast<size_t>(it.firstIndex) + it.indexCount > indices.size())
+        if (it.indexCount == 0 ||
+            static_cast<size_t>(it.firstIndex) + it.indexCount > indices.size())
             continue;
         GLuint tex = s.whiteTex;
         int source = 0;
@@ -1167,7 +1214,8 @@ SpritePtr Renderer::ReadPixels() {
     out->pixels.resize(raw.size());
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(&out->pixels[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(h - 1 - y) * row], row);
+        std::memcpy(&out->pixels[static_cast<size_t>(y) * row],
+                    &raw[static_cast<size_t>(h - 1 - y) * row], row);
     for (size_t i = 3; i < out->pixels.size(); i += 4) out->pixels[i] = 255;
     return out;
 }

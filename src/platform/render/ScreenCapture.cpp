@@ -39,18 +39,22 @@ SpritePtr Resize(const Sprite& src, int width, int height) {
     out->width = width;
     out->height = height;
     out->pixels.resize(static_cast<size_t>(width) * height * 4);
-    const float sx = static_cast<float>(src.width) / width, sy = static_cast<float>(src.height) / height;
+    const float sx = static_cast<float>(src.width) / width,
+                sy = static_cast<float>(src.height) / height;
     for (int y = 0; y < height; ++y) {
         float fy = std::max(0.0f, (y + 0.5f) * sy - 0.5f);
-        int y0 = std::min(static_cast<int>(fy), src.height - 1), y1 = std::min(y0 + 1, src.height - 1);
+        int y0 = std::min(static_cast<int>(fy), src.height - 1),
+            y1 = std::min(y0 + 1, src.height - 1);
         float ty = fy - y0;
         for (int x = 0; x < width; ++x) {
             float fx = std::max(0.0f, (x + 0.5f) * sx - 0.5f);
-            int x0 = std::min(static_cast<int>(fx), src.width - 1), x1 = std::min(x0 + 1, src.width - 1);
+            int x0 = std::min(static_cast<int>(fx), src.width - 1),
+                x1 = std::min(x0 + 1, src.width - 1);
             float tx = fx - x0;
             for (int c = 0; c < 4; ++c) {
                 auto at = [&](int px, int py) {
-                    return static_cast<float>(src.pixels[(static_cast<size_t>(py) * src.width + px) * 4 + c]);
+                    return static_cast<float>(
+                        src.pixels[(static_cast<size_t>(py) * src.width + px) * 4 + c]);
                 };
                 float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
                 float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;

@@ -133,13 +133,13 @@ void main() {
     vec3 ambient = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(L + V);
     float shininess = exp2(1.5 + gloss * 9.0);
-    float spec = pow(max(dot(N, H), 0.0), shininess) * (shininess + 8.0) / (8.0 * PI);
+    float specular = pow(max(dot(N, H), 0.0), shininess) * (shininess + 8.0) / (8.0 * PI);
     float nv = max(dot(N, V), 0.0);
     vec3 F0 = mix(vec3(0.04), albedo, uMetallic);
     vec3 F = F0 + (vec3(1.0) - F0) * pow(1.0 - nv, 5.0) * gloss;
     vec3 diffuse = albedo * (1.0 - uMetallic);
     vec3 color = diffuse * (ambient + uLightColor * ndl * lit);
-    color += F * spec * uLightColor * ndl * lit * gloss;
+    color += F * specular * uLightColor * ndl * lit * gloss;
     // Reflections of the sky, strong on metals and water; wood only takes the ambient's.
     vec3 R = reflect(-V, N);
     vec3 env = mix(uAmbGround, uAmbSky * 1.6, clamp(R.y * 0.5 + 0.5, 0.0, 1.0)) * 0.6;
@@ -149,7 +149,7 @@ void main() {
     color += toLinear(uEmission);
     if (uMode == 2) {
         float fres = pow(1.0 - nv, 3.0);
-        alpha = clamp(alpha + fres * 0.35 + spec * 0.02, 0.0, 1.0);
+        alpha = clamp(alpha + fres * 0.35 + specular * 0.02, 0.0, 1.0);
     }
     fragColor = vec4(toSrgb(tonemap(color)), alpha);
 }

@@ -21,14 +21,18 @@ float Lattice(int x, int y, int z, uint32_t seed) {
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 int Wrap(int v, int period) {
     int r = v % period;
     return r < 0 ? r + period : r;
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
+}
 
 std::shared_ptr<Sprite> Make(const char* name, int w, int h) {
     auto s = std::make_shared<Sprite>();
@@ -88,7 +92,8 @@ SpritePtr Wood(int size, const Color& light, const Color& dark, uint32_t seed, f
             float late = std::pow(band, 6.0f);  // the dark late-wood lines
             float streak = TileableNoise(u * 48, v * 3, 48, seed + 2);
             float broad = TileableNoise(u * 2, v * 2, 2, seed + 4);
-            float t = Mathf::Clamp01(late * 0.7f + band * 0.15f + streak * 0.3f + broad * 0.25f - 0.1f);
+            float t =
+                Mathf::Clamp01(late * 0.7f + band * 0.15f + streak * 0.3f + broad * 0.25f - 0.1f);
             Color c = Lerp(light, dark, t);
             float speck = TileableNoise(u * 32, v * 32, 32, seed + 3);
             float k = 0.96f + speck * 0.06f;
@@ -157,7 +162,8 @@ SpritePtr BallSkin(int width, const Color& base, const Color& band, uint32_t see
             float cap = Mathf::Clamp01((std::fabs(lat) - 1.18f) * 25.0f);
             c = Lerp(c, Color(0.97f, 0.97f, 0.95f), cap);
             float grain = Noise3(p * 6.0f, seed) * 0.08f;
-            Put(*s, x, y, Color(c.r * (0.96f + grain), c.g * (0.96f + grain), c.b * (0.96f + grain), 1.0f));
+            Put(*s, x, y,
+                Color(c.r * (0.96f + grain), c.g * (0.96f + grain), c.b * (0.96f + grain), 1.0f));
         }
     return s;
 }
@@ -179,7 +185,8 @@ SpritePtr Nebula(int width, int height, const StarFieldSettings& st) {
             float m = Noise3(d * 1.1f + Vector3(5.3f), st.seed + 17);
             float cloud = Mathf::Clamp01((n - 0.36f) * 2.0f);
             cloud = cloud * cloud * st.nebulaStrength;
-            Color neb = Lerp(st.nebulaColorA, st.nebulaColorB, Smooth(Mathf::Clamp01(m * 1.6f - 0.3f)));
+            Color neb =
+                Lerp(st.nebulaColorA, st.nebulaColorB, Smooth(Mathf::Clamp01(m * 1.6f - 0.3f)));
             Color c(st.deepColor.r + neb.r * cloud, st.deepColor.g + neb.g * cloud,
                     st.deepColor.b + neb.b * cloud, 1.0f);
             Put(*s, x, y, c);

@@ -72,7 +72,14 @@ TEST_F(CameraTest, WorldScreenAndViewportRoundTrip) {
         {"narrow fov", false, 10, {0, 0, 1, 1}, 1080, 2340, {-5, 2, 7}, {10, 200, 0}},
         {"sub-viewport", false, 60, {0.25f, 0.1f, 0.5f, 0.6f}, 800, 600, {1, 2, 3}, {30, 45, 0}},
         {"orthographic", true, 60, {0, 0, 1, 1}, 540, 960, {0, 5, -10}, {20, 0, 0}},
-        {"orthographic sub-viewport", true, 60, {0.5f, 0.5f, 0.5f, 0.5f}, 640, 480, {2, 0, 0}, {0, 90, 0}},
+        {"orthographic sub-viewport",
+         true,
+         60,
+         {0.5f, 0.5f, 0.5f, 0.5f},
+         640,
+         480,
+         {2, 0, 0},
+         {0, 90, 0}},
     };
     const Vector3 points[] = {{0, 0, 0}, {1.5f, -2, 3}, {-4, 1, 8}, {0.3f, 0.2f, -1}};
     for (const RoundTrip& c : cases) {

@@ -20,7 +20,9 @@ struct Shape {
     std::function<Vector3(const Vector3&)> core;
 };
 
-Vector3 Centre(const Vector3&) { return Vector3(0); }
+Vector3 Centre(const Vector3&) {
+    return Vector3(0);
+}
 
 void ExpectWellFormed(const Mesh& m) {
     ASSERT_FALSE(m.indices.empty());
@@ -35,11 +37,23 @@ void ExpectWellFormed(const Mesh& m) {
 TEST(Mesh, ClosedShapesFaceOutward) {
     const Shape shapes[] = {
         {"box", [] { return Meshes::Box(Vector3(2, 1, 0.5f)); }, {2, 1, 0.5f}, Centre},
-        {"rounded box", [] { return Meshes::RoundedBox(Vector3(1, 0.6f, 1), 0.1f, 3); }, {1, 0.6f, 1}, Centre},
-        {"cube-ish sphere", [] { return Meshes::RoundedBox(Vector3(1), 0.5f, 4); }, {1, 1, 1}, Centre},
+        {"rounded box",
+         [] { return Meshes::RoundedBox(Vector3(1, 0.6f, 1), 0.1f, 3); },
+         {1, 0.6f, 1},
+         Centre},
+        {"chamfered box",
+         [] { return Meshes::ChamferedBox(Vector3(1, 0.6f, 0.8f), 0.05f); },
+         {1, 0.6f, 0.8f},
+         Centre},
+        {"cube-ish sphere",
+         [] { return Meshes::RoundedBox(Vector3(1), 0.5f, 4); },
+         {1, 1, 1},
+         Centre},
         {"sphere", [] { return Meshes::Sphere(0.3f, 24, 12); }, {0.6f, 0.6f, 0.6f}, Centre},
         {"cylinder", [] { return Meshes::Cylinder(0.2f, 0.05f, 20); }, {0.4f, 0.05f, 0.4f}, Centre},
-        {"torus", [] { return Meshes::Torus(1.0f, 0.25f, 24, 8); }, {2.5f, 0.5f, 2.5f},
+        {"torus",
+         [] { return Meshes::Torus(1.0f, 0.25f, 24, 8); },
+         {2.5f, 0.5f, 2.5f},
          [](const Vector3& p) {
              Vector3 flat(p.x, 0, p.z);
              return glm::length(flat) > 1e-6f ? glm::normalize(flat) : Vector3(0);
@@ -96,15 +110,20 @@ TEST(Mesh, OpenShapesFaceTheirSide) {
 }
 
 TEST(Mesh, TileTopLiesAtZeroWithoutUnderside) {
-    MeshPtr tile = Meshes::RoundedTile(0.96f, 0.96f, 0.14f, 0.035f, 1);
-    ExpectWellFormed(*tile);
-    EXPECT_NEAR(tile->bounds().max.y, 0.0f, 1e-5f);
-    EXPECT_NEAR(tile->bounds().min.y, -0.14f, 1e-5f);
-    for (size_t i = 0; i + 2 < tile->indices.size(); i += 3) {
-        const Vector3& a = tile->vertices[tile->indices[i]];
-        const Vector3& b = tile->vertices[tile->indices[i + 1]];
-        const Vector3& c = tile->vertices[tile->indices[i + 2]];
-        EXPECT_GT(glm::normalize(glm::cross(b - a, c - a)).y, -0.99f) << "a downward face remained";
+    for (MeshPtr tile : {Meshes::RoundedTile(0.96f, 0.96f, 0.14f, 0.035f, 1),
+                         Meshes::BevelledTile(0.96f, 0.96f, 0.14f, 0.03f)}) {
+        SCOPED_TRACE(tile->name);
+        ExpectWellFormed(*tile);
+        EXPECT_NEAR(tile->bounds().max.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(tile->bounds().min.y, -0.14f, 1e-5f);
+        EXPECT_NEAR(tile->bounds().size().x, 0.96f, 1e-5f);
+        for (size_t i = 0; i + 2 < tile->indices.size(); i += 3) {
+            const Vector3& a = tile->vertices[tile->indices[i]];
+            const Vector3& b = tile->vertices[tile->indices[i + 1]];
+            const Vector3& c = tile->vertices[tile->indices[i + 2]];
+            EXPECT_GT(glm::normalize(glm::cross(b - a, c - a)).y, -0.99f)
+                << "a downward face remained";
+        }
     }
 }
 

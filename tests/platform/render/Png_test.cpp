@@ -41,7 +41,8 @@ TEST(Png, WrittenPixelsReadBack) {
                           {"with alpha", 33, 17, true},
                           {"one pixel", 1, 1, false},
                           {"one row", 200, 1, true}};
-    const auto dir = std::filesystem::temp_directory_path() / ("vexol-png-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vexol-png-" + std::to_string(::getpid()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sprite in = Pattern(c.w, c.h, c.alpha);
@@ -67,7 +68,8 @@ TEST(Png, DamagedDataIsRefusedWithAReason) {
     };
     const Case cases[] = {
         {"not a png", [](std::vector<uint8_t>& d) { d[1] = 'X'; }, "not a PNG"},
-        {"flipped data byte", [](std::vector<uint8_t>& d) { d[d.size() - 20] ^= 0x40; }, "checksum"},
+        {"flipped data byte", [](std::vector<uint8_t>& d) { d[d.size() - 20] ^= 0x40; },
+         "checksum"},
         {"cut short", [](std::vector<uint8_t>& d) { d.resize(40); }, "truncated"},
         {"empty", [](std::vector<uint8_t>& d) { d.clear(); }, "not a PNG"},
     };
@@ -125,7 +127,8 @@ TEST(Textures, RepeatingTexturesTileSeamlessly) {
     double inside = (columnDiff(10, 11) + columnDiff(30, 31) + columnDiff(50, 51)) / 3.0;
     EXPECT_LT(columnDiff(63, 0), inside * 3.0 + 2.0);
     for (float x : {0.3f, 1.7f, 5.2f})
-        EXPECT_NEAR(Textures::TileableNoise(x, 0.4f, 4, 9), Textures::TileableNoise(x + 4, 0.4f, 4, 9), 1e-5f);
+        EXPECT_NEAR(Textures::TileableNoise(x, 0.4f, 4, 9),
+                    Textures::TileableNoise(x + 4, 0.4f, 4, 9), 1e-5f);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST_F(RendererTest, ShadowMapDarkensTheFloorUnderACaster) {
     MakeCamera(Vector3(0, 12, 0), Vector3(0, 0, 0));
     Light* sun = MakeLight(Vector3(0.6f, -1.0f, 0.0f));
     MakeBox(Vector3(0, -0.1f, 0), Vector3(10, 0.2f, 10), Plain(Color(0.8f, 0.8f, 0.8f)));
-    MeshRenderer* block = MakeBox(Vector3(0, 1.5f, 0), Vector3(1.0f, 0.2f, 1.0f), Plain(Color(0.2f, 0.9f, 0.2f)));
+    MeshRenderer* block =
+        MakeBox(Vector3(0, 1.5f, 0), Vector3(1.0f, 0.2f, 1.0f), Plain(Color(0.2f, 0.9f, 0.2f)));
     const Vector3 shadowed(0.9f, 0, 0), open(-2.5f, 0, 0);
     Draw();
     Rgb dark = At(shadowed), lit = At(open);

@@ -2,9 +2,9 @@
 // A private X server for window tests: starts `Xvfb :N -screen 0 1280x1024x24` on a free
 // display number, points DISPLAY at it, and stops it when destroyed. Mesa then draws with
 // its software renderer (llvmpipe), the same on every machine.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,14 +32,15 @@ public:
             const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
             if (std::filesystem::exists(lock) || std::filesystem::exists(sock)) continue;
             const std::string display = ":" + std::to_string(n);
-            const char* argv[] = {exe.c_str(), display.c_str(), "-screen", "0", "1280x1024x24",
-                                  "-nolisten", "tcp", "-noreset", nullptr};
+            const char* argv[] = {exe.c_str(), display.c_str(), "-screen",  "0",    "1280x1024x24",
+                                  "-nolisten", "tcp",           "-noreset", nullptr};
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
             posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
             pid_t pid = 0;
-            int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+            int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv),
+                                 environ);
             posix_spawn_file_actions_destroy(&actions);
             if (rc != 0) continue;
             // Ready once its socket appears; a server that exits lost the race for n.
@@ -82,7 +83,8 @@ private:
         size_t start = 0;
         while (start <= p.size()) {
             size_t end = p.find(':', start);
-            std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string dir =
+                p.substr(start, end == std::string::npos ? std::string::npos : end - start);
             std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
             if (::access(candidate.c_str(), X_OK) == 0) return candidate;
             if (end == std::string::npos) break;
