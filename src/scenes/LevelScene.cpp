@@ -13,6 +13,7 @@
 #include "level/SpinCoin.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -167,8 +168,8 @@ Template CountInTemplate() {
         const char* names[] = {"Number1", "Number2", "Number3"};
         Ref<Transform>* slots[] = {&count->number1, &count->number2, &count->number3};
         for (int i = 0; i < 3; ++i) *slots[i] = Label(names[i], root, numbers[i])->transform();
-        count->audio3 = MakeClip("countin_beep", 0.25f);
-        count->audio1 = MakeClip("countin_go", 0.5f);
+        count->audio3 = SoundBank::Get("countin_beep");
+        count->audio1 = SoundBank::Get("countin_go");
         return root;
     });
 }
@@ -619,18 +620,18 @@ void Build(Scene&, const LevelData& level) {
     auto* contact = ball->AddComponent<AudioSource>();
     auto* fx = ball->AddComponent<AudioSource>();
     auto* rolling = ball->AddComponent<AudioSource>();
-    rolling->clip = MakeClip("rolling_loop", 2.0f);
+    rolling->clip = SoundBank::Get("rolling_loop");
     rolling->loop = true;
     auto* fih = ball->AddComponent<FallInHole>();
     fih->audioSource = contact;
     fih->fxAudioSource = fx;
-    fih->impact = MakeClip("wood_impact", 0.2f);
-    fih->clickSound = MakeClip("click", 0.08f);
-    fih->errorSound = MakeClip("error", 0.3f);
-    fih->pauseAudio = MakeClip("pause", 0.4f);
-    fih->youLoseAudio = MakeClip("lose", 1.2f);
-    fih->youWinAudio = MakeClip("win_jingle", 2.0f);
-    fih->tuturinSound = MakeClip("goal", 0.8f);
+    fih->impact = SoundBank::Get("wood_impact");
+    fih->clickSound = SoundBank::Get("click");
+    fih->errorSound = SoundBank::Get("error");
+    fih->pauseAudio = SoundBank::Get("pause");
+    fih->youLoseAudio = SoundBank::Get("lose");
+    fih->youWinAudio = SoundBank::Get("win_jingle");
+    fih->tuturinSound = SoundBank::Get("goal");
     fih->totalCoins = level.totalCoins;
     fih->CurrentLevel = level.number;
     fih->countInPanel = CountInTemplate();

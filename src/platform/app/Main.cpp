@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/app/HeadlessHost.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/app/ScenarioRunner.h"
 #include "platform/app/WindowHost.h"
 #include "platform/core/Application.h"
@@ -85,6 +86,9 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
         Paths::SetUserDataDir(cl.dataDir);
     }
     PreferenceStore::OpenDefault(PreferenceStore::DefaultPath());
+    // Headless runs go far faster than real time: their sounds would only be noise bursts.
+    // VEXOL_AUDIO still chooses when set (tests use the loopback device).
+    if (cl.headless && !std::getenv("VEXOL_AUDIO")) AudioOutput::SetMode(AudioOutput::Mode::Off);
     if (game.registerScenes) game.registerScenes();
     RegisterScreenshotCommand();
     if (game.registerScenarioCommands) game.registerScenarioCommands();
