@@ -27,8 +27,12 @@ void FrameWith(benchmark::State& state) {
     Engine::Get().Reset();
 }
 
-void BM_FrameIdleComponents(benchmark::State& s) { FrameWith<Idle>(s); }
-void BM_FrameTickingComponents(benchmark::State& s) { FrameWith<Ticking>(s); }
+void BM_FrameIdleComponents(benchmark::State& s) {
+    FrameWith<Idle>(s);
+}
+void BM_FrameTickingComponents(benchmark::State& s) {
+    FrameWith<Ticking>(s);
+}
 BENCHMARK(BM_FrameIdleComponents)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameTickingComponents)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -31,7 +31,9 @@ void Setup() {
     (void)once;
 }
 
-std::string SceneName(int64_t n) { return "Level" + std::to_string(n); }
+std::string SceneName(int64_t n) {
+    return "Level" + std::to_string(n);
+}
 
 void BM_LevelBuild(benchmark::State& state) {
     Setup();

@@ -66,8 +66,7 @@ void BM_MakeAndFinish1000(benchmark::State& state) {
     float value = 0.0f;
     for (auto _ : state) {
         for (int i = 0; i < kTweens; ++i)
-            Tweening::To([&value] { return value; }, [&value](float x) { value = x; }, 1.0f,
-                         0.01f);
+            Tweening::To([&value] { return value; }, [&value](float x) { value = x; }, 1.0f, 0.01f);
         Engine::Get().Frame(kFrame);
     }
     benchmark::DoNotOptimize(value);

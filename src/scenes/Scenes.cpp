@@ -24,4 +24,6 @@ void RegisterScenes() {
     SceneManager::SetResolver(LevelScene::BuilderFor);
 }
 
-const char* FirstSceneName() { return "InputCheck"; }
+const char* FirstSceneName() {
+    return "InputCheck";
+}

@@ -90,7 +90,8 @@ TEST_F(LevelScenes, EveryShippedLevelHoldsWhatTheControllerLooksUp) {
 
 TEST_F(LevelScenes, BadLevelFileIsRefusedAndChangesNothing) {
     fs::create_directories(dir / "data" / "levels");
-    std::ofstream(dir / "data" / "levels" / "level001.txt") << "level 1\nname Broken\nmap\n#Q#\nend\n";
+    std::ofstream(dir / "data" / "levels" / "level001.txt")
+        << "level 1\nname Broken\nmap\n#Q#\nend\n";
     ::setenv("VEXOL_DATA_DIR_SHIPPED", (dir / "data").c_str(), 1);
     SceneManager::LoadScene("InputCheck");
     Log::Capture log;

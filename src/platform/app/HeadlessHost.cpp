@@ -26,6 +26,8 @@ bool HeadlessHost::RunGameSeconds(double seconds, double maxRealSeconds) {
     return Time::time >= target;
 }
 
-void HeadlessHost::RunRealSeconds(double seconds) { RunFrames(FramesFor(seconds)); }
+void HeadlessHost::RunRealSeconds(double seconds) {
+    RunFrames(FramesFor(seconds));
+}
 
 }  // namespace vx

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "platform/app/HeadlessHost.h"
-#include "platform/audio/AudioOutput.h"
 #include "platform/app/ScenarioRunner.h"
 #include "platform/app/WindowHost.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -11,8 +11,8 @@
 namespace vx {
 
 struct GameSetup {
-    std::string firstScene;                      // loaded when no --scene is given
-    std::function<void()> registerScenes;        // SceneManager::Register calls
+    std::string firstScene;                // loaded when no --scene is given
+    std::function<void()> registerScenes;  // SceneManager::Register calls
     std::function<void()> registerScenarioCommands;
     // Extra command-line options: called with the remaining arguments; returns the exit
     // code when it handled the run itself, or -1 to go on.
@@ -25,7 +25,7 @@ struct CommandLine {
     std::string scene;
     std::string scenario;
     std::string dataDir;
-    double seconds = -1.0;  // headless --scene: how long to run
+    double seconds = -1.0;          // headless --scene: how long to run
     std::vector<std::string> rest;  // options for the game or the window host
     std::string error;
 };

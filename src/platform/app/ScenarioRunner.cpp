@@ -35,13 +35,14 @@ std::string Fmt(double v) {
     return buf;
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // Built-in commands: scenes, time, input, saved keys, objects.
 void AddBuiltins() {
     using Args = ScenarioRunner::Args;
-    auto add = [](const char* name, int lo, int hi, const char* usage,
-                  ScenarioRunner::Handler h) {
+    auto add = [](const char* name, int lo, int hi, const char* usage, ScenarioRunner::Handler h) {
         Commands()[name] = Command{lo, hi, usage, std::move(h)};
     };
 
@@ -52,7 +53,8 @@ void AddBuiltins() {
     });
     add("expect-scene", 1, 1, "expect-scene SCENE", [](const Args& a, ScenarioContext&) {
         std::string now = SceneManager::ActiveSceneName();
-        return now == a[0] ? std::string() : "active scene is " + Quote(now) + ", expected " + Quote(a[0]);
+        return now == a[0] ? std::string()
+                           : "active scene is " + Quote(now) + ", expected " + Quote(a[0]);
     });
     add("step", 1, 1, "step GAME_SECONDS", [](const Args& a, ScenarioContext& ctx) -> std::string {
         double s;
@@ -95,16 +97,17 @@ void AddBuiltins() {
         Input::FeedAcceleration(Vector3(x, y, z));
         return "";
     });
-    add("device", 1, 1, "device desktop|handheld", [](const Args& a, ScenarioContext&) -> std::string {
-        if (a[0] == "desktop") {
-            Input::FeedDeviceType(DeviceType::Desktop);
-        } else if (a[0] == "handheld") {
-            Input::FeedDeviceType(DeviceType::Handheld);
-        } else {
-            return "device is desktop or handheld";
-        }
-        return "";
-    });
+    add("device", 1, 1, "device desktop|handheld",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            if (a[0] == "desktop") {
+                Input::FeedDeviceType(DeviceType::Desktop);
+            } else if (a[0] == "handheld") {
+                Input::FeedDeviceType(DeviceType::Handheld);
+            } else {
+                return "device is desktop or handheld";
+            }
+            return "";
+        });
     add("axis", 2, 2, "axis Horizontal|Vertical VALUE|off",
         [](const Args& a, ScenarioContext&) -> std::string {
             if (a[0] != "Horizontal" && a[0] != "Vertical") return "axis is Horizontal or Vertical";
@@ -151,12 +154,13 @@ void AddBuiltins() {
         PreferenceStore::Instance().SetInt(a[0], static_cast<int32_t>(v));
         return "";
     });
-    add("set-float", 2, 2, "set-float KEY VALUE", [](const Args& a, ScenarioContext&) -> std::string {
-        double v;
-        if (!ScenarioRunner::ParseFloat(a[1], v)) return "value must be a number";
-        PreferenceStore::Instance().SetFloat(a[0], static_cast<float>(v));
-        return "";
-    });
+    add("set-float", 2, 2, "set-float KEY VALUE",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            double v;
+            if (!ScenarioRunner::ParseFloat(a[1], v)) return "value must be a number";
+            PreferenceStore::Instance().SetFloat(a[0], static_cast<float>(v));
+            return "";
+        });
     add("set-string", 2, 2, "set-string KEY TEXT", [](const Args& a, ScenarioContext&) {
         PreferenceStore::Instance().SetString(a[0], a[1]);
         return std::string();
@@ -169,15 +173,18 @@ void AddBuiltins() {
         PreferenceStore::Instance().DeleteAll();
         return std::string();
     });
-    add("expect-int", 2, 2, "expect-int KEY VALUE", [](const Args& a, ScenarioContext&) -> std::string {
-        long long v;
-        if (!ScenarioRunner::ParseInt(a[1], v)) return "value must be a whole number";
-        auto& store = PreferenceStore::Instance();
-        if (!store.HasKey(a[0])) return "saved key " + Quote(a[0]) + " is missing";
-        int32_t got = store.GetInt(a[0]);
-        if (got != v) return "saved key " + Quote(a[0]) + " is " + std::to_string(got) + ", expected " + a[1];
-        return "";
-    });
+    add("expect-int", 2, 2, "expect-int KEY VALUE",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            long long v;
+            if (!ScenarioRunner::ParseInt(a[1], v)) return "value must be a whole number";
+            auto& store = PreferenceStore::Instance();
+            if (!store.HasKey(a[0])) return "saved key " + Quote(a[0]) + " is missing";
+            int32_t got = store.GetInt(a[0]);
+            if (got != v)
+                return "saved key " + Quote(a[0]) + " is " + std::to_string(got) + ", expected " +
+                       a[1];
+            return "";
+        });
     add("expect-float", 2, 3, "expect-float KEY VALUE [TOLERANCE]",
         [](const Args& a, ScenarioContext&) -> std::string {
             double v, tol = 1e-4;
@@ -191,17 +198,21 @@ void AddBuiltins() {
                 return "saved key " + Quote(a[0]) + " is " + Fmt(got) + ", expected " + a[1];
             return "";
         });
-    add("expect-string", 2, 2, "expect-string KEY TEXT", [](const Args& a, ScenarioContext&) -> std::string {
-        auto& store = PreferenceStore::Instance();
-        if (!store.HasKey(a[0])) return "saved key " + Quote(a[0]) + " is missing";
-        std::string got = store.GetString(a[0]);
-        if (got != a[1]) return "saved key " + Quote(a[0]) + " is " + Quote(got) + ", expected " + Quote(a[1]);
-        return "";
-    });
-    add("expect-no-key", 1, 1, "expect-no-key KEY", [](const Args& a, ScenarioContext&) -> std::string {
-        return PreferenceStore::Instance().HasKey(a[0]) ? "saved key " + Quote(a[0]) + " exists"
-                                                        : std::string();
-    });
+    add("expect-string", 2, 2, "expect-string KEY TEXT",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            auto& store = PreferenceStore::Instance();
+            if (!store.HasKey(a[0])) return "saved key " + Quote(a[0]) + " is missing";
+            std::string got = store.GetString(a[0]);
+            if (got != a[1])
+                return "saved key " + Quote(a[0]) + " is " + Quote(got) + ", expected " +
+                       Quote(a[1]);
+            return "";
+        });
+    add("expect-no-key", 1, 1, "expect-no-key KEY",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            return PreferenceStore::Instance().HasKey(a[0]) ? "saved key " + Quote(a[0]) + " exists"
+                                                            : std::string();
+        });
 
     // Objects.
     add("expect-active", 2, 2, "expect-active OBJECT true|false",
@@ -223,14 +234,17 @@ void AddBuiltins() {
             return "";
         });
     // Labels and component fields.
-    add("expect-text", 2, 2, "expect-text OBJECT TEXT", [](const Args& a, ScenarioContext&) -> std::string {
-        SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
-        if (!o) return "no object named " + Quote(a[0]);
-        Text* t = o->GetComponent<Text>();
-        if (!t) return "object " + Quote(a[0]) + " has no text label";
-        if (t->text() != a[1]) return "label " + Quote(a[0]) + " shows " + Quote(t->text()) + ", expected " + Quote(a[1]);
-        return "";
-    });
+    add("expect-text", 2, 2, "expect-text OBJECT TEXT",
+        [](const Args& a, ScenarioContext&) -> std::string {
+            SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
+            if (!o) return "no object named " + Quote(a[0]);
+            Text* t = o->GetComponent<Text>();
+            if (!t) return "object " + Quote(a[0]) + " has no text label";
+            if (t->text() != a[1])
+                return "label " + Quote(a[0]) + " shows " + Quote(t->text()) + ", expected " +
+                       Quote(a[1]);
+            return "";
+        });
     auto findField = [](const Args& a, Component*& out) -> std::string {
         SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
         if (!o) return "no object named " + Quote(a[0]);
@@ -249,8 +263,10 @@ void AddBuiltins() {
             std::string got;
             c->GetField(a[2], got);
             double gv, wv, tol = 1e-4;
-            if (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], tol)) return "tolerance must be a number";
-            bool numeric = ScenarioRunner::ParseFloat(got, gv) && ScenarioRunner::ParseFloat(a[3], wv);
+            if (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], tol))
+                return "tolerance must be a number";
+            bool numeric =
+                ScenarioRunner::ParseFloat(got, gv) && ScenarioRunner::ParseFloat(a[3], wv);
             if (numeric ? std::fabs(gv - wv) <= tol : got == a[3]) return "";
             return a[1] + "." + a[2] + " is " + got + ", expected " + a[3];
         });
@@ -258,12 +274,14 @@ void AddBuiltins() {
         [findField](const Args& a, ScenarioContext&) -> std::string {
             Component* c = nullptr;
             if (std::string e = findField(a, c); !e.empty()) return e;
-            return c->SetField(a[2], a[3]) ? std::string() : "bad value " + Quote(a[3]) + " for " + a[2];
+            return c->SetField(a[2], a[3]) ? std::string()
+                                           : "bad value " + Quote(a[3]) + " for " + a[2];
         });
     add("run-until-field", 4, 5, "run-until-field OBJECT COMPONENT FIELD VALUE [MAX_REAL_SECONDS]",
         [findField](const Args& a, ScenarioContext& ctx) -> std::string {
             double limit = 120;
-            if (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], limit)) return "seconds must be a number";
+            if (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], limit))
+                return "seconds must be a number";
             auto holds = [&] {
                 Component* c = nullptr;
                 if (!findField(a, c).empty()) return false;
@@ -272,7 +290,8 @@ void AddBuiltins() {
                 return got == a[3];
             };
             if (!ctx.host.RunUntil(holds, limit))
-                return a[1] + "." + a[2] + " did not become " + a[3] + " within " + Fmt(limit) + " s";
+                return a[1] + "." + a[2] + " did not become " + a[3] + " within " + Fmt(limit) +
+                       " s";
             return "";
         });
     add("print", 1, 1, "print OBJECT", [](const Args& a, ScenarioContext&) -> std::string {
@@ -296,7 +315,8 @@ void AddBuiltins() {
             if (!o) return "no object named " + Quote(a[0]);
             double x, y, z, tol = 0.05;
             if (!ScenarioRunner::ParseFloat(a[1], x) || !ScenarioRunner::ParseFloat(a[2], y) ||
-                !ScenarioRunner::ParseFloat(a[3], z) || (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], tol)))
+                !ScenarioRunner::ParseFloat(a[3], z) ||
+                (a.size() > 4 && !ScenarioRunner::ParseFloat(a[4], tol)))
                 return "position and tolerance must be numbers";
             Vector3 p = o->transform()->position();
             if (glm::distance(p, Vector3(x, y, z)) > tol)

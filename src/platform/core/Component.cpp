@@ -15,7 +15,9 @@ namespace vx {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return object_ ? object_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return object_ ? object_->transform() : nullptr;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -48,9 +50,15 @@ SequenceId Component::StartSequence(TimedSequence sequence) {
     return Engine::Get().StartSequence(this, std::move(sequence));
 }
 
-void Component::StopSequence(SequenceId id) { Engine::Get().StopSequence(id); }
-void Component::StopAllSequences() { Engine::Get().StopSequencesOf(this); }
-int Component::RunningSequenceCount() const { return Engine::Get().SequenceCountOf(this); }
+void Component::StopSequence(SequenceId id) {
+    Engine::Get().StopSequence(id);
+}
+void Component::StopAllSequences() {
+    Engine::Get().StopSequencesOf(this);
+}
+int Component::RunningSequenceCount() const {
+    return Engine::Get().SequenceCountOf(this);
+}
 
 void Component::Schedule(std::function<void()> fn, float delay, float interval, std::string) {
     Engine::Get().Schedule(this, std::move(fn), delay, interval);
@@ -71,7 +79,9 @@ void Component::InvokeRepeating(std::string_view operation, float delaySeconds,
                "'");
 }
 
-int Component::PendingCallCount() const { return Engine::Get().PendingCallCountOf(this); }
+int Component::PendingCallCount() const {
+    return Engine::Get().PendingCallCountOf(this);
+}
 
 void Component::ExposeOperation(std::string name, std::function<void()> op) {
     for (auto& existing : operations_)

@@ -81,8 +81,7 @@ public:
     template <class C>
     void InvokeRepeating(void (C::*op)(), float delaySeconds, float intervalSeconds) {
         static_assert(std::is_base_of_v<Component, C>);
-        Schedule([this, op] { (static_cast<C*>(this)->*op)(); }, delaySeconds, intervalSeconds,
-                 "");
+        Schedule([this, op] { (static_cast<C*>(this)->*op)(); }, delaySeconds, intervalSeconds, "");
     }
     // By the name an operation was exposed under; an unknown name is logged.
     void Invoke(std::string_view operation, float delaySeconds);

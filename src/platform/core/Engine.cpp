@@ -26,25 +26,25 @@ Engine::Engine()
     runLong_->loaded_ = true;
 }
 
-Scene& Engine::TargetScene() { return buildTargets_.empty() ? *active_ : *buildTargets_.back(); }
+Scene& Engine::TargetScene() {
+    return buildTargets_.empty() ? *active_ : *buildTargets_.back();
+}
 
 // ---------------------------------------------------------------- hooks
 
 int Engine::AddHook(Phase phase, int order, std::function<void()> fn) {
     int id = nextHookId_++;
     Hook h{id, phase, order, std::move(fn)};
-    auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), h, [](const Hook& a, const Hook& b) {
-        return a.order < b.order;
-    });
+    auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), h,
+                                [](const Hook& a, const Hook& b) { return a.order < b.order; });
     hooks_.insert(pos, std::move(h));
     return id;
 }
 
 void Engine::RemoveHook(int id) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) {
-                     return h.id == id;
-                 }),
-                 hooks_.end());
+    hooks_.erase(
+        std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+        hooks_.end());
 }
 
 void Engine::RunHooks(Phase phase) {
@@ -163,7 +163,9 @@ void Engine::OnActivationChanged(SceneObject* o, bool nowActive) {
     }
 }
 
-void Engine::BeginBuild() { ++buildDepth_; }
+void Engine::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Engine::EndBuild() {
     if (buildDepth_ <= 0) return;
@@ -342,11 +344,16 @@ bool Ready(const TimedSequence::promise_type& p, WaitKind phaseKind) {
             return Time::frameCount > p.mark && Time::time + kEpsilon >= p.until;
         case WaitKind::RealSeconds:
             return Time::frameCount > p.mark && Time::realtimeSinceStartup + kEpsilon >= p.until;
-        case WaitKind::NextFrame: return Time::frameCount > p.mark;
-        case WaitKind::Until: return Time::frameCount > p.mark && p.condition && p.condition();
-        case WaitKind::EndOfFrame: return p.until == 0.0 || Time::frameCount > p.mark;
-        case WaitKind::FixedStep: return Time::fixedStepCount > p.mark;
-        default: return false;
+        case WaitKind::NextFrame:
+            return Time::frameCount > p.mark;
+        case WaitKind::Until:
+            return Time::frameCount > p.mark && p.condition && p.condition();
+        case WaitKind::EndOfFrame:
+            return p.until == 0.0 || Time::frameCount > p.mark;
+        case WaitKind::FixedStep:
+            return Time::fixedStepCount > p.mark;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -531,7 +538,9 @@ void Engine::Frame(double realDelta) {
     inFrame_ = false;
 }
 
-void Engine::RequestEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+void Engine::RequestEndOfFrame(std::function<void()> fn) {
+    endOfFrame_.push_back(std::move(fn));
+}
 
 // ---------------------------------------------------------------- scenes
 

@@ -148,7 +148,9 @@ private:
 inline void Destroy(Object* target, float delaySeconds = 0.0f) {
     Engine::Get().Destroy(target, delaySeconds);
 }
-inline void DontDestroyOnLoad(SceneObject* object) { Engine::Get().DontDestroyOnLoad(object); }
+inline void DontDestroyOnLoad(SceneObject* object) {
+    Engine::Get().DontDestroyOnLoad(object);
+}
 
 // Opens a build for the scope (see Engine::BeginBuild).
 class BuildScope {

@@ -31,11 +31,16 @@ Sink& CurrentSink() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Off: return "off";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Off:
+            return "off";
     }
     return "?";
 }
@@ -50,8 +55,12 @@ void Write(LogLevel level, std::string_view text) {
                  text.data());
 }
 
-void SetLevel(LogLevel level) { Level() = level; }
-LogLevel GetLevel() { return Level(); }
+void SetLevel(LogLevel level) {
+    Level() = level;
+}
+LogLevel GetLevel() {
+    return Level();
+}
 
 Sink SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());

@@ -14,10 +14,18 @@ namespace Log {
 using Sink = std::function<void(LogLevel, std::string_view)>;
 
 void Write(LogLevel level, std::string_view text);
-inline void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
-inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
-inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
+inline void Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
+inline void Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+inline void Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+inline void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 // Lines below this level are dropped. Default Info; VEXOL_LOG=debug|info|warning|error|off.
 void SetLevel(LogLevel level);

@@ -58,14 +58,30 @@ namespace Mathf {
 constexpr float PI = 3.14159265358979323846f;
 constexpr float Deg2Rad = PI / 180.0f;
 constexpr float Rad2Deg = 180.0f / PI;
-inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline float Clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+inline int RoundToInt(float v) {
+    return static_cast<int>(std::lround(v));
+}
+inline int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
 inline bool Approximately(float a, float b) {
     return std::fabs(a - b) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
 }
@@ -76,7 +92,9 @@ Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelt
 // Rotations from Euler angles in degrees, applied Z, then X, then Y (yaw last), as level
 // designers think of them: Y turns about the vertical axis.
 Quaternion EulerDegrees(float x, float y, float z);
-inline Quaternion EulerDegrees(const Vector3& e) { return EulerDegrees(e.x, e.y, e.z); }
+inline Quaternion EulerDegrees(const Vector3& e) {
+    return EulerDegrees(e.x, e.y, e.z);
+}
 Vector3 ToEulerDegrees(const Quaternion& q);  // each in [0, 360)
 Quaternion AngleAxisDegrees(float degrees, const Vector3& axis);
 

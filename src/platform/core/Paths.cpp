@@ -40,6 +40,8 @@ std::filesystem::path UserDataDir() {
     return std::filesystem::path(".") / "vexol-data";
 }
 
-void SetUserDataDir(const std::filesystem::path& dir) { Override() = dir; }
+void SetUserDataDir(const std::filesystem::path& dir) {
+    Override() = dir;
+}
 
 }  // namespace vx::Paths

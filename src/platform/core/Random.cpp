@@ -10,7 +10,9 @@ std::mt19937_64& Engine() {
 }
 }  // namespace
 
-void InitState(uint64_t seed) { Engine().seed(seed); }
+void InitState(uint64_t seed) {
+    Engine().seed(seed);
+}
 
 int Range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -22,6 +24,8 @@ float Range(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(Engine());
 }
 
-float Value() { return Range(0.0f, 1.0f); }
+float Value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace vx::Random

@@ -93,7 +93,9 @@ void SceneManager::Register(const std::string& name, Builder builder) {
     S().builders[name] = std::move(builder);
 }
 
-bool SceneManager::IsRegistered(const std::string& name) { return static_cast<bool>(Lookup(name)); }
+bool SceneManager::IsRegistered(const std::string& name) {
+    return static_cast<bool>(Lookup(name));
+}
 
 std::vector<std::string> SceneManager::RegisteredNames() {
     std::vector<std::string> names;
@@ -137,9 +139,15 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
-std::string SceneManager::ActiveSceneName() { return Engine::Get().ActiveScene().name(); }
-Scene& SceneManager::ActiveScene() { return Engine::Get().ActiveScene(); }
-int SceneManager::SceneLoadCount() { return S().loads; }
+std::string SceneManager::ActiveSceneName() {
+    return Engine::Get().ActiveScene().name();
+}
+Scene& SceneManager::ActiveScene() {
+    return Engine::Get().ActiveScene();
+}
+int SceneManager::SceneLoadCount() {
+    return S().loads;
+}
 
 void SceneManager::ResetForTests() {
     S().pending.clear();

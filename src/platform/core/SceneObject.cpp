@@ -129,7 +129,9 @@ void SceneObject::ForEachLoadedRoot(const std::function<bool(SceneObject*)>& fn)
             if (!fn(root)) return;
 }
 
-SceneObject* SceneObject::Find(std::string_view path) { return FindByPath(path, false); }
+SceneObject* SceneObject::Find(std::string_view path) {
+    return FindByPath(path, false);
+}
 
 SceneObject* SceneObject::FindIncludingInactive(std::string_view path) {
     return FindByPath(path, true);

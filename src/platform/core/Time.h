@@ -13,9 +13,9 @@ struct Time {
     static inline float fixedDeltaTime = 0.02f;
     // Largest game-time step one frame may take; a long stall does not make physics explode.
     static inline float maximumDeltaTime = 1.0f / 3.0f;
-    static inline double time = 0.0;           // game seconds since start
-    static inline double fixedTime = 0.0;      // game time of the last fixed step
-    static inline double unscaledTime = 0.0;   // real seconds since start (frame start)
+    static inline double time = 0.0;          // game seconds since start
+    static inline double fixedTime = 0.0;     // game time of the last fixed step
+    static inline double unscaledTime = 0.0;  // real seconds since start (frame start)
     static inline double realtimeSinceStartup = 0.0;
     static inline int64_t frameCount = 0;
     static inline int64_t fixedStepCount = 0;

@@ -67,8 +67,12 @@ void BeginWait(TimedSequence::promise_type& p, WaitKind kind, double until) {
     if (kind == WaitKind::EndOfFrame) p.until = Engine::Get().InEndOfFramePhase() ? 1.0 : 0.0;
 }
 
-double GameNow() { return Time::time; }
-double RealNow() { return Time::realtimeSinceStartup; }
+double GameNow() {
+    return Time::time;
+}
+double RealNow() {
+    return Time::realtimeSinceStartup;
+}
 
 }  // namespace detail
 }  // namespace vx

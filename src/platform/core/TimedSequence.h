@@ -18,7 +18,16 @@
 
 namespace vx {
 
-enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, FixedStep, Until, Child };
+enum class WaitKind {
+    None,
+    GameSeconds,
+    RealSeconds,
+    NextFrame,
+    EndOfFrame,
+    FixedStep,
+    Until,
+    Child
+};
 
 struct SequenceRecord;
 

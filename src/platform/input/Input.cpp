@@ -58,7 +58,8 @@ struct State {
 State& S() {
     static State s;
     static const bool hooked = [] {
-        Engine::Get().AddHook(Phase::Input, -100, [] { Input::BeginFrame(Time::unscaledDeltaTime); });
+        Engine::Get().AddHook(Phase::Input, -100,
+                              [] { Input::BeginFrame(Time::unscaledDeltaTime); });
         Engine::Get().AddHook(Phase::Reset, 0, [] { Input::Reset(); });
         return true;
     }();
@@ -66,7 +67,9 @@ State& S() {
     return s;
 }
 
-Edge& Key(KeyCode k) { return S().keys[static_cast<size_t>(k)]; }
+Edge& Key(KeyCode k) {
+    return S().keys[static_cast<size_t>(k)];
+}
 
 float RawKeyAxis(bool horizontal) {
     auto held = [](KeyCode a, KeyCode b) { return Key(a).held || Key(b).held; };
@@ -89,15 +92,24 @@ struct Named {
     const char* name;
 };
 const Named kNames[] = {
-    {KeyCode::Escape, "escape"},     {KeyCode::Backspace, "backspace"},
-    {KeyCode::Return, "return"},     {KeyCode::Space, "space"},
-    {KeyCode::Tab, "tab"},           {KeyCode::UpArrow, "up"},
-    {KeyCode::DownArrow, "down"},    {KeyCode::LeftArrow, "left"},
-    {KeyCode::RightArrow, "right"},  {KeyCode::LeftShift, "left shift"},
-    {KeyCode::RightShift, "right shift"}, {KeyCode::LeftControl, "left ctrl"},
-    {KeyCode::RightControl, "right ctrl"}, {KeyCode::JoystickA, "joystick a"},
-    {KeyCode::JoystickB, "joystick b"}, {KeyCode::JoystickX, "joystick x"},
-    {KeyCode::JoystickY, "joystick y"}, {KeyCode::JoystickStart, "joystick start"},
+    {KeyCode::Escape, "escape"},
+    {KeyCode::Backspace, "backspace"},
+    {KeyCode::Return, "return"},
+    {KeyCode::Space, "space"},
+    {KeyCode::Tab, "tab"},
+    {KeyCode::UpArrow, "up"},
+    {KeyCode::DownArrow, "down"},
+    {KeyCode::LeftArrow, "left"},
+    {KeyCode::RightArrow, "right"},
+    {KeyCode::LeftShift, "left shift"},
+    {KeyCode::RightShift, "right shift"},
+    {KeyCode::LeftControl, "left ctrl"},
+    {KeyCode::RightControl, "right ctrl"},
+    {KeyCode::JoystickA, "joystick a"},
+    {KeyCode::JoystickB, "joystick b"},
+    {KeyCode::JoystickX, "joystick x"},
+    {KeyCode::JoystickY, "joystick y"},
+    {KeyCode::JoystickStart, "joystick start"},
     {KeyCode::JoystickBack, "joystick back"},
 };
 
@@ -133,8 +145,12 @@ const char* KeyName(KeyCode key) {
     return "?";
 }
 
-Vector3 Input::acceleration() { return S().acceleration; }
-DeviceType Input::deviceType() { return S().device; }
+Vector3 Input::acceleration() {
+    return S().acceleration;
+}
+DeviceType Input::deviceType() {
+    return S().device;
+}
 
 float Input::GetAxis(std::string_view name) {
     State& s = S();
@@ -162,9 +178,15 @@ float Input::GetAxisRaw(std::string_view name) {
     return 0.0f;
 }
 
-bool Input::GetKey(KeyCode key) { return key != KeyCode::None && Key(key).held; }
-bool Input::GetKeyDown(KeyCode key) { return key != KeyCode::None && Key(key).down; }
-bool Input::GetKeyUp(KeyCode key) { return key != KeyCode::None && Key(key).up; }
+bool Input::GetKey(KeyCode key) {
+    return key != KeyCode::None && Key(key).held;
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return key != KeyCode::None && Key(key).down;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return key != KeyCode::None && Key(key).up;
+}
 
 bool Input::BackKeyDown() {
     return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::Backspace) ||
@@ -197,14 +219,28 @@ bool Input::anyKeyDown() {
     return false;
 }
 
-Vector2 Input::mousePosition() { return S().pointer; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && S().mouse[b].held; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && S().mouse[b].down; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && S().mouse[b].up; }
-Vector2 Input::mouseScrollDelta() { return S().scrollFrame; }
+Vector2 Input::mousePosition() {
+    return S().pointer;
+}
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouse[b].held;
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouse[b].down;
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < kMouseButtons && S().mouse[b].up;
+}
+Vector2 Input::mouseScrollDelta() {
+    return S().scrollFrame;
+}
 
-void Input::FeedAcceleration(const Vector3& g) { S().acceleration = g; }
-void Input::FeedDeviceType(DeviceType type) { S().device = type; }
+void Input::FeedAcceleration(const Vector3& g) {
+    S().acceleration = g;
+}
+void Input::FeedDeviceType(DeviceType type) {
+    S().device = type;
+}
 void Input::FeedKey(KeyCode key, bool down) {
     if (key != KeyCode::None && key != KeyCode::Count) Key(key).Feed(down);
 }
@@ -214,7 +250,9 @@ void Input::PressKey(KeyCode key) {
     Key(key).pressedEvent = true;
     S().releaseQueue.push_back(key);
 }
-void Input::FeedStick(float x, float y) { S().stick = {x, y}; }
+void Input::FeedStick(float x, float y) {
+    S().stick = {x, y};
+}
 void Input::FeedScriptedAxis(std::string_view name, float value) {
     value = Mathf::Clamp(value, -1.0f, 1.0f);
     if (name == "Horizontal") {
@@ -225,12 +263,18 @@ void Input::FeedScriptedAxis(std::string_view name, float value) {
         S().scriptV = value;
     }
 }
-void Input::ClearScriptedAxes() { S().scriptedH = S().scriptedV = false; }
-void Input::FeedPointer(const Vector2& p) { S().pointer = p; }
+void Input::ClearScriptedAxes() {
+    S().scriptedH = S().scriptedV = false;
+}
+void Input::FeedPointer(const Vector2& p) {
+    S().pointer = p;
+}
 void Input::FeedMouseButton(int b, bool down) {
     if (b >= 0 && b < kMouseButtons) S().mouse[b].Feed(down);
 }
-void Input::FeedScroll(const Vector2& d) { S().scroll += d; }
+void Input::FeedScroll(const Vector2& d) {
+    S().scroll += d;
+}
 
 void Input::BeginFrame(float dt) {
     State& s = S();

@@ -19,8 +19,12 @@ void ParticleSystem::Play() {
     if (burstCount > 0) Emit(burstCount);
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     Vector3 origin = transform() ? transform()->position() : Vector3(0);
@@ -31,10 +35,12 @@ void ParticleSystem::Emit(int count) {
         float angle = Random::Range(0.0f, 2.0f * Mathf::PI);
         float tilt = shape == EmitShape::Sphere ? std::acos(Random::Range(-1.0f, 1.0f))
                                                 : Random::Range(0.0f, spread) * Mathf::PI * 0.5f;
-        Vector3 dir(std::sin(tilt) * std::cos(angle), std::cos(tilt), std::sin(tilt) * std::sin(angle));
+        Vector3 dir(std::sin(tilt) * std::cos(angle), std::cos(tilt),
+                    std::sin(tilt) * std::sin(angle));
         Vector3 start = origin;
         if (shape == EmitShape::Box)
-            start += Vector3(Random::Range(-0.5f, 0.5f) * boxSize.x, Random::Range(-0.5f, 0.5f) * boxSize.y,
+            start += Vector3(Random::Range(-0.5f, 0.5f) * boxSize.x,
+                             Random::Range(-0.5f, 0.5f) * boxSize.y,
                              Random::Range(-0.5f, 0.5f) * boxSize.z);
         particles_.push_back({start, dir * vary(startSpeed, speedRandomness), 0.0f,
                               std::max(0.01f, vary(startLifetime, lifetimeRandomness)), startSize});

@@ -37,11 +37,11 @@ public:
     float endSize = 0.0f;
     Color startColor = Color::White();
     Color endColor = Color(1, 1, 1, 0);
-    float gravity = 0.0f;           // units per second squared, downward
-    float emissionRate = 0.0f;      // particles per second while playing
-    int burstCount = 0;             // emitted at each Play
-    float spread = 1.0f;            // 0: straight up, 1: any direction of the upper half
-    float duration = 1.0f;          // seconds of emission per Play (loop ignores it)
+    float gravity = 0.0f;       // units per second squared, downward
+    float emissionRate = 0.0f;  // particles per second while playing
+    int burstCount = 0;         // emitted at each Play
+    float spread = 1.0f;        // 0: straight up, 1: any direction of the upper half
+    float duration = 1.0f;      // seconds of emission per Play (loop ignores it)
     bool loop = false;
     bool playOnAwake = true;
     bool useRealTime = false;

@@ -19,8 +19,9 @@ namespace {
 class Scenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexol-scenario-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("vexol-scenario-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
@@ -51,22 +52,22 @@ protected:
 };
 
 TEST_F(Scenario, PassingRunPrintsOneSummaryLine) {
-    auto [code, err] = Run(
-        "# comment\n"
-        "\n"
-        "load Empty\n"
-        "expect-scene Empty\n"
-        "expect-active Lamp true\n"
-        "expect-active Bulb false\n"
-        "set-int Total_coins 5\n"
-        "expect-int Total_coins 5\n"
-        "set-float CalibrationX 0.25\n"
-        "expect-float CalibrationX 0.25\n"
-        "set-string Name \"two words\"\n"
-        "expect-string Name \"two words\"\n"
-        "tilt 0.1 0.2\n"
-        "step 1\n"
-        "wait 0.5\n");
+    auto [code, err] =
+        Run("# comment\n"
+            "\n"
+            "load Empty\n"
+            "expect-scene Empty\n"
+            "expect-active Lamp true\n"
+            "expect-active Bulb false\n"
+            "set-int Total_coins 5\n"
+            "expect-int Total_coins 5\n"
+            "set-float CalibrationX 0.25\n"
+            "expect-float CalibrationX 0.25\n"
+            "set-string Name \"two words\"\n"
+            "expect-string Name \"two words\"\n"
+            "tilt 0.1 0.2\n"
+            "step 1\n"
+            "wait 0.5\n");
     EXPECT_EQ(code, 0) << err;
     EXPECT_NE(out.find("scenario t.scenario: passed, 13 commands"), std::string::npos) << out;
     EXPECT_NEAR(Input::acceleration().x, 0.1f, 1e-6f);
@@ -80,7 +81,8 @@ TEST_F(Scenario, FailuresNameTheLineAndWhy) {
     const Case cases[] = {
         {"load Empty\nfrobnicate 3\n", "t.scenario:2: unknown command \"frobnicate\""},
         {"load Nowhere\n", "t.scenario:1: no scene named \"Nowhere\""},
-        {"load Empty\nexpect-scene Other\n", "t.scenario:2: active scene is \"Empty\", expected \"Other\""},
+        {"load Empty\nexpect-scene Other\n",
+         "t.scenario:2: active scene is \"Empty\", expected \"Other\""},
         {"step abc\n", "t.scenario:1: seconds must be a number >= 0"},
         {"step\n", "t.scenario:1: usage: step GAME_SECONDS"},
         {"load Empty\nexpect-active Bulb true\n", "t.scenario:2: object \"Bulb\" is inactive"},
@@ -144,20 +146,24 @@ TEST_F(Scenario, LabelsAndComponentFields) {
         o->AddComponent<Gauge>();
         SceneObject::CreateUI("Title")->AddComponent<RichText>()->SetText("LEVEL  1");
     });
-    auto [code, err] = Run(
-        "load Fields\n"
-        "expect-text Title \"LEVEL  1\"\n"
-        "expect-field Meter Gauge done false\n"
-        "run-until-field Meter Gauge done true 2\n"
-        "expect-field Meter Gauge count 30\n"
-        "set-field Meter Gauge count 5\n"
-        "expect-field Meter Gauge count 5\n");
+    auto [code, err] =
+        Run("load Fields\n"
+            "expect-text Title \"LEVEL  1\"\n"
+            "expect-field Meter Gauge done false\n"
+            "run-until-field Meter Gauge done true 2\n"
+            "expect-field Meter Gauge count 30\n"
+            "set-field Meter Gauge count 5\n"
+            "expect-field Meter Gauge count 5\n");
     EXPECT_EQ(code, 0) << err;
     const std::pair<std::string, std::string> failures[] = {
-        {"load Fields\nexpect-text Title LEVEL\n", "label \"Title\" shows \"LEVEL  1\", expected \"LEVEL\""},
-        {"load Fields\nexpect-field Meter Gauge nope 1\n", "Gauge has no inspectable field \"nope\""},
-        {"load Fields\nexpect-field Meter Other count 1\n", "object \"Meter\" has no component Other"},
-        {"load Fields\nrun-until-field Meter Gauge count 9999 0.5\n", "did not become 9999 within 0.5 s"},
+        {"load Fields\nexpect-text Title LEVEL\n",
+         "label \"Title\" shows \"LEVEL  1\", expected \"LEVEL\""},
+        {"load Fields\nexpect-field Meter Gauge nope 1\n",
+         "Gauge has no inspectable field \"nope\""},
+        {"load Fields\nexpect-field Meter Other count 1\n",
+         "object \"Meter\" has no component Other"},
+        {"load Fields\nrun-until-field Meter Gauge count 9999 0.5\n",
+         "did not become 9999 within 0.5 s"},
     };
     for (auto& [text, message] : failures) {
         auto [c, e] = Run(text);

@@ -16,7 +16,8 @@ protected:
         src->clip = MakeClip("beep", 0.5f);
     }
     static void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Engine::Get().Frame(1.0 / 60);
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            Engine::Get().Frame(1.0 / 60);
     }
     AudioSource* src = nullptr;
 };

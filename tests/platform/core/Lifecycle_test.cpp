@@ -61,8 +61,8 @@ TEST_F(Lifecycle, HooksRunInFrameOrder) {
     g_log.clear();
     Time::fixedDeltaTime = 1.0f / 60.0f;  // exactly one fixed step a frame
     Frame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update",
-                                               "A.LateUpdate"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
@@ -180,8 +180,7 @@ TEST_F(Lifecycle, TransformHierarchyKeepsWorldPose) {
     EXPECT_NEAR(glm::distance(child->transform()->position(), Vector3(10, 0, 5)), 0.0f, 1e-5f);
     // Forward of the parent is +X after a 90 degree turn about Y.
     EXPECT_NEAR(glm::distance(parent->transform()->forward(), Vector3(1, 0, 0)), 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::distance(child->transform()->localPosition(), Vector3(-5, 0, 0)), 0.0f,
-                1e-5f);
+    EXPECT_NEAR(glm::distance(child->transform()->localPosition(), Vector3(-5, 0, 0)), 0.0f, 1e-5f);
     child->transform()->SetParent(nullptr, false);
     EXPECT_NEAR(glm::distance(child->transform()->position(), Vector3(-5, 0, 0)), 0.0f, 1e-5f);
 }
