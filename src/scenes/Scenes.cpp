@@ -24,6 +24,7 @@ void RegisterScenes() {
     SceneManager::SetResolver(LevelScene::BuilderFor);
 }
 
+// Until the menus exist the game opens on the first level.
 const char* FirstSceneName() {
-    return "InputCheck";
+    return "Level1";
 }
