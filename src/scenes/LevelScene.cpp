@@ -27,6 +27,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Textures.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "settings/GlobalSettings.h"
@@ -157,37 +159,275 @@ void BuildItems(const LevelData& level, SceneObject* board) {
     }
 }
 
+// ---------------------------------------------------------------- the screen
+// One look for the whole screen, taken from the icons: deep indigo panels, white type, gold
+// for coins and stars, green to go on, orange to pay. Sizes are in the 1080 x 1920 portrait
+// reference; the canvas scales them to the window.
+const Color kInk = Color::FromBytes(28, 30, 74);        // panel body
+const Color kInkDeep = Color::FromBytes(16, 18, 48);    // title ribbons, chips
+const Color kChip = Color::FromBytes(16, 18, 48, 170);  // HUD chips over the board
+const Color kGoldText = Color::FromBytes(255, 214, 64);
+const Color kGreen = Color::FromBytes(35, 164, 85);
+const Color kOrange = Color::FromBytes(247, 136, 31);
+const Color kPurple = Color::FromBytes(132, 71, 224);
+const Color kSoftWhite = Color::FromBytes(226, 230, 255);
+
+// Anchors one point of the parent (anchor) and puts the pivot there, offset by pos.
+RectTransform* Place(SceneObject* o, Vector2 anchor, Vector2 pivot, Vector2 pos, Vector2 size) {
+    RectTransform* r = o->rectTransform();
+    r->SetAnchors(anchor, anchor);
+    r->SetPivot(pivot);
+    r->SetAnchoredPosition(pos);
+    r->SetSizeDelta(size);
+    return r;
+}
+
+Image* Picture(SceneObject* o, const SpritePtr& sprite, Color color = Color::White()) {
+    Image* img = o->AddComponent<Image>();
+    img->sprite = sprite;
+    img->color = color;
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
+Image* Rounded(SceneObject* o, Color color, float scale = 1.0f) {
+    Image* img = o->AddComponent<Image>();
+    Icons::UsePanel(img, Icons::Panel(), scale);
+    img->color = color;
+    return img;
+}
+
+RichText* Styled(RichText* t, float size, TextAlignment align = TextAlignment::MiddleCenter,
+                 Color color = Color::White(), bool bold = true) {
+    t->fontSize = size;
+    t->alignment = align;
+    t->color = color;
+    t->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+    t->wrap = false;
+    return t;
+}
+
+// A rounded button with an icon and an optional caption.
+SceneObject* IconButton(const char* name, SceneObject* parent, Color color, const SpritePtr& icon,
+                        Vector2 size) {
+    SceneObject* b = UI(name, parent);
+    b->rectTransform()->SetSizeDelta(size);
+    Image* body = b->AddComponent<Image>();
+    Icons::UsePanel(body, Icons::ButtonShape());
+    body->color = color;
+    auto* button = b->AddComponent<Button>();
+    button->targetGraphic = body;
+    if (icon) {
+        SceneObject* i = UI((std::string(name) + "Icon").c_str(), b);
+        const float side = std::min(size.x, size.y) * 0.62f;
+        Place(i, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {side, side});
+        Picture(i, icon);
+    }
+    return b;
+}
+
 Template CountInTemplate() {
     return Template("CountIn", [](SceneObject* parent) {
         SceneObject* root = UI("CountInPanel", parent);
         root->rectTransform()->Stretch();
-        root->AddComponent<Image>()->color = Color(0.02f, 0.03f, 0.08f, 0.75f);
+        root->AddComponent<Image>()->color = Color(0.02f, 0.03f, 0.08f, 0.78f);
         auto* count = root->AddComponent<CountIn>();
-        count->startText = Label("StartText", root);
+        // The title sits on a ribbon above the numbers.
+        SceneObject* ribbon = UI("StartRibbon", root);
+        Place(ribbon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 430}, {1000, 170});
+        Rounded(ribbon, kPurple)->raycastTarget = false;
+        count->startText = Styled(Label("StartText", root), 60, TextAlignment::MiddleCenter);
+        Place(count->startText->sceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 436}, {900, 150});
         const char* numbers[] = {"3", "2", "1"};
         const char* names[] = {"Number1", "Number2", "Number3"};
+        const Color tints[] = {kGoldText, Color::FromBytes(255, 170, 26),
+                               Color::FromBytes(107, 227, 138)};
         Ref<Transform>* slots[] = {&count->number1, &count->number2, &count->number3};
-        for (int i = 0; i < 3; ++i) *slots[i] = Label(names[i], root, numbers[i])->transform();
+        for (int i = 0; i < 3; ++i) {
+            RichText* n = Styled(Label(names[i], root, numbers[i]), 420,
+                                 TextAlignment::MiddleCenter, tints[i]);
+            Place(n->sceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {600, 600});
+            *slots[i] = n->transform();
+        }
         count->audio3 = SoundBank::Get("countin_beep");
         count->audio1 = SoundBank::Get("countin_go");
         return root;
     });
 }
 
-struct Canvas {
-    SceneObject* stage;
-    FallInHole* controller;
-};
+// The pause panel, which is also the fail panel.
+SceneObject* BuildPausePanel(SceneObject* stage, FallInHole* fih) {
+    SceneObject* pause = UI("PanelPause", stage);
+    Place(pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {880, 1000});
+    Rounded(pause, kInk);
+    SceneObject* ribbon = UI("PauseTitleRibbon", pause);
+    Place(ribbon, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, 0}, {700, 150});
+    Rounded(ribbon, kPurple)->raycastTarget = false;
+    Styled(Label("TextLosePause", pause), 80);
+    Place(pause->FindChild("TextLosePause"), {0.5f, 1.0f}, {0.5f, 0.5f}, {0, 4}, {660, 130});
+    SceneObject* logo = UI("LogoInPanel", pause);
+    Place(logo, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -270}, {260, 260});
+    Picture(logo, Icons::Pause(), kSoftWhite);
+    // The player's coins: an icon and the count.
+    SceneObject* coinIcon = UI("GlobalCoinsIcon", pause);
+    Place(coinIcon, {0.5f, 1.0f}, {1.0f, 0.5f}, {-20, -500}, {96, 96});
+    Picture(coinIcon, Icons::Coin());
+    Place(
+        Styled(Label("GlobalCoinsTextPausePanel", pause), 72, TextAlignment::MiddleLeft, kGoldText)
+            ->sceneObject(),
+        {0.5f, 1.0f}, {0.0f, 0.5f}, {0, -500}, {320, 110});
+    SceneObject* resume = IconButton("ButtonResumeGame", pause, kGreen,
+                                     Icons::Arrow(ArrowDirection::Right), {300, 190});
+    Place(resume, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 70}, {300, 190});
+    fih->buttonResumeGame = resume;
+    SceneObject* saveMe = IconButton("SaveMeButton", pause, kOrange, nullptr, {520, 170});
+    Place(saveMe, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 290}, {520, 170});
+    Place(Styled(Label("TextCoinsToSaveMe", saveMe), 72, TextAlignment::MiddleRight)->sceneObject(),
+          {0.5f, 0.5f}, {1.0f, 0.5f}, {20, 6}, {220, 120});
+    SceneObject* saveCoin = UI("CoinIcon", saveMe);
+    Place(saveCoin, {0.5f, 0.5f}, {0.0f, 0.5f}, {40, 6}, {96, 96});
+    Picture(saveCoin, Icons::Coin());
+    fih->saveMeButton = saveMe;
+    fih->panelPause = pause;
+    return pause;
+}
+
+SceneObject* BuildClearedPanel(SceneObject* stage, FallInHole* fih) {
+    SceneObject* cleared = UI("PanelLevelCleared", stage);
+    Place(cleared, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 1240});
+    // First child: the decoration behind the stars.
+    SceneObject* deco = UI("ThreeStarDecoration", cleared);
+    Place(deco, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -10}, {760, 240});
+    Rounded(deco, kInkDeep)->raycastTarget = false;
+    Rounded(cleared, kInk);
+    Place(Styled(Label("TextLevelCleared", cleared), 78)->sceneObject(), {0.5f, 1.0f}, {0.5f, 0.5f},
+          {0, -250}, {840, 120});
+    SceneObject* particles = UI("CoinsParticles", cleared);
+    Place(particles, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    particles->AddComponent<ParticleSystem>()->playOnAwake = false;
+    SceneObject* best = UI("BestTimeMsg", cleared);
+    Place(best, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -340}, {600, 70});
+    Styled(best->AddComponent<RichText>(), 48, TextAlignment::MiddleCenter, kGoldText)
+        ->SetText("BEST TIME!");
+    SceneObject* record = UI("NewRecord", cleared);
+    Place(record, {1.0f, 1.0f}, {0.5f, 0.5f}, {-90, -90}, {220, 90});
+    Rounded(record, Color::FromBytes(224, 57, 62))->raycastTarget = false;
+    Place(Styled(Label("NewRecordText", record, "NEW!"), 52)->sceneObject(), {0.5f, 0.5f},
+          {0.5f, 0.5f}, {0, 0}, {200, 80});
+    fih->hiScoreText = record;
+    // The summary column: what the controller writes after the level.
+    SceneObject* summary = UI("Summary", cleared);
+    Place(summary, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {800, 380});
+    Ref<Text>* rows[] = {&fih->textoResumen, &fih->textoTiempoDeJuego, &fih->textoBestTime,
+                         &fih->texto3StarGoal};
+    const char* rowNames[] = {"TextoResumen", "TextoTiempoDeJuego", "TextoBestTime",
+                              "Texto3StarGoal"};
+    for (int i = 0; i < 4; ++i) {
+        RichText* t =
+            Styled(Label(rowNames[i], summary), i == 0 ? 56 : 48, TextAlignment::MiddleCenter,
+                   i == 0 ? Color::White() : kSoftWhite, i == 0);
+        Place(t->sceneObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -i * 92.0f}, {800, 88});
+        *rows[i] = t;
+    }
+    SceneObject* totalIcon = UI("TotalCoinsIcon", cleared);
+    Place(totalIcon, {0.5f, 0.0f}, {1.0f, 0.5f}, {-20, 380}, {96, 96});
+    Picture(totalIcon, Icons::Coin());
+    Place(Styled(Label("TotalCoinsText_PrizingPanel", cleared), 72, TextAlignment::MiddleLeft,
+                 kGoldText)
+              ->sceneObject(),
+          {0.5f, 0.0f}, {0.0f, 0.5f}, {0, 380}, {320, 110});
+    Place(Styled(Label("RewardedCoinsTextAnim", cleared), 64, TextAlignment::MiddleLeft, kGoldText)
+              ->sceneObject(),
+          {0.5f, 0.0f}, {0.0f, 0.5f}, {230, 380}, {200, 100});
+    Ref<SceneObject>* stars[] = {&fih->star1, &fih->star2, &fih->star3};
+    const char* starNames[] = {"Star1", "Star2", "Star3"};
+    for (int i = 0; i < 3; ++i) {
+        // An empty slot under each star, so a missing star still reads as one.
+        SceneObject* slot = UI((std::string(starNames[i]) + "Slot").c_str(), cleared);
+        const float x = (i - 1) * 230.0f, y = i == 1 ? -60.0f : -20.0f;
+        const float side = i == 1 ? 220.0f : 180.0f;
+        Place(slot, {0.5f, 1.0f}, {0.5f, 0.5f}, {x, y}, {side, side});
+        Picture(slot, Icons::Star(false));
+        SceneObject* star = UI(starNames[i], cleared);
+        Place(star, {0.5f, 1.0f}, {0.5f, 0.5f}, {x, y}, {side, side});
+        Picture(star, Icons::Star(true));
+        *stars[i] = star;
+    }
+    SceneObject* buttons = UI("ButtonsRow", cleared);
+    Place(buttons, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 70}, {840, 200});
+    auto* bajar = buttons->AddComponent<Animator>();
+    bajar->updateMode = AnimatorUpdateMode::UnscaledTime;
+    auto idle = std::make_shared<AnimationClip>("Idle", 0.01f);
+    auto down = std::make_shared<AnimationClip>("Bajar", 0.4f);
+    down->AnchoredPosition("", {{0.0f, {0, 70}}, {0.4f, {0, -130}, Ease::OutQuad}});
+    bajar->AddState("Idle", idle);
+    bajar->AddState("Bajar", down);
+    bajar->AddTransition("Idle", "Bajar").WhenTrigger("bajar");
+    fih->panelLevelClearedButtons = bajar;
+    SceneObject* doubleCoins =
+        IconButton("DoubleCoinsButton", buttons, kOrange, Icons::TvSet(), {300, 190});
+    Place(doubleCoins, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 190});
+    fih->rewardedAdButton = doubleCoins->GetComponent<Button>();
+    fih->panelLevelCleared = cleared;
+    return cleared;
+}
 
 // The level's canvas: heads-up labels, the panels the controller shows and hides.
 void BuildCanvas(SceneObject* stage, FallInHole* fih) {
-    UI("Arrows", stage);
-    Label("TimerText", stage, "00:00:00");
-    Label("TextoMonedas", stage, "0");
-    Label("TextLevel", stage);
+    // Tilt hints, shown once the ball may roll: a small cross of arrows at the bottom.
+    SceneObject* arrows = UI("Arrows", stage);
+    Place(arrows, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 60}, {300, 300});
+    const struct {
+        ArrowDirection dir;
+        Vector2 at;
+    } hints[] = {{ArrowDirection::Up, {0, 100}},
+                 {ArrowDirection::Down, {0, -100}},
+                 {ArrowDirection::Left, {-100, 0}},
+                 {ArrowDirection::Right, {100, 0}}};
+    for (const auto& h : hints) {
+        SceneObject* a = UI("Arrow", arrows);
+        Place(a, {0.5f, 0.5f}, {0.5f, 0.5f}, h.at, {96, 96});
+        Picture(a, Icons::Arrow(h.dir), Color(1, 1, 1, 0.45f));
+    }
 
+    // Top bar: coins left, timer centre, pause right.
+    SceneObject* coinsChip = UI("CoinsChip", stage);
+    Place(coinsChip, {0.0f, 1.0f}, {0.0f, 1.0f}, {36, -48}, {270, 120});
+    Rounded(coinsChip, kChip)->raycastTarget = false;
+    SceneObject* coinIcon = UI("CoinsIcon", coinsChip);
+    Place(coinIcon, {0.0f, 0.5f}, {0.0f, 0.5f}, {14, 0}, {96, 96});
+    Picture(coinIcon, Icons::Coin());
+    Place(Styled(Label("TextoMonedas", stage, "0"), 64, TextAlignment::MiddleLeft, kGoldText)
+              ->sceneObject(),
+          {0.0f, 1.0f}, {0.0f, 1.0f}, {166, -48}, {140, 120});
+
+    SceneObject* timerChip = UI("TimerChip", stage);
+    Place(timerChip, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -48}, {380, 120});
+    Rounded(timerChip, kChip)->raycastTarget = false;
+    Place(Styled(Label("TimerText", stage, "00:00:00"), 64)->sceneObject(), {0.5f, 1.0f},
+          {0.5f, 1.0f}, {0, -48}, {360, 120});
+    // The level's name under the timer.
+    Place(Styled(Label("TextLevel", stage), 44, TextAlignment::MiddleCenter, kSoftWhite)
+              ->sceneObject(),
+          {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -174}, {400, 64});
+
+    SceneObject* pauseButton =
+        IconButton("ButtonPause", stage, kPurple, Icons::Pause(), {128, 128});
+    Place(pauseButton, {1.0f, 1.0f}, {1.0f, 1.0f}, {-36, -44}, {128, 128});
+    pauseButton->GetComponent<Button>()->onClick.AddSceneListener([] {
+        if (FallInHole* level = FallInHole::Instance()) level->Pausa();
+    });
+
+    // The double-coins power-up: a gold chip with the seconds left, under the coins.
     SceneObject* power = UI("PanelPowerupCountdown", stage);
-    Label("TextPowerupCountDown", power, "15");
+    Place(power, {0.0f, 1.0f}, {0.0f, 1.0f}, {36, -190}, {270, 110});
+    Rounded(power, Color::FromBytes(196, 106, 0, 220))->raycastTarget = false;
+    Place(Styled(Label("PowerupLabel", power, "x2"), 56, TextAlignment::MiddleLeft)->sceneObject(),
+          {0.0f, 0.5f}, {0.0f, 0.5f}, {26, 0}, {100, 100});
+    Place(Styled(Label("TextPowerupCountDown", power, "15"), 64, TextAlignment::MiddleRight)
+              ->sceneObject(),
+          {1.0f, 0.5f}, {1.0f, 0.5f}, {-26, 0}, {140, 100});
     fih->panelPowerupCountdown = power;
 
     SceneObject* msg = UI("PanelMsg", stage);
@@ -207,53 +447,14 @@ void BuildCanvas(SceneObject* stage, FallInHole* fih) {
     msgAnim->AddAnyStateTransition("Out").WhenBool("In", false);
     fih->panelMsg = msg;
 
-    SceneObject* pause = UI("PanelPause", stage);
-    Label("TextLosePause", pause);
-    UI("LogoInPanel", pause);
-    Label("GlobalCoinsTextPausePanel", pause);
-    SceneObject* resume = UI("ButtonResumeGame", pause);
-    resume->AddComponent<Button>();
-    fih->buttonResumeGame = resume;
-    SceneObject* saveMe = UI("SaveMeButton", pause);
-    saveMe->AddComponent<Button>();
-    Label("TextCoinsToSaveMe", saveMe);
-    UI("CoinIcon", saveMe);
-    fih->saveMeButton = saveMe;
-    fih->panelPause = pause;
-
-    SceneObject* cleared = UI("PanelLevelCleared", stage);
-    UI("ThreeStarDecoration", cleared);  // first child
-    Label("TextLevelCleared", cleared);
-    SceneObject* particles = UI("CoinsParticles", cleared);
-    particles->AddComponent<ParticleSystem>()->playOnAwake = false;
-    UI("BestTimeMsg", cleared);
-    fih->hiScoreText = UI("NewRecord", cleared);
-    SceneObject* summary = UI("Summary", cleared);
-    fih->textoResumen = Label("TextoResumen", summary);
-    fih->textoTiempoDeJuego = Label("TextoTiempoDeJuego", summary);
-    fih->textoBestTime = Label("TextoBestTime", summary);
-    fih->texto3StarGoal = Label("Texto3StarGoal", summary);
-    Label("TotalCoinsText_PrizingPanel", cleared);
-    Label("RewardedCoinsTextAnim", cleared);
-    fih->star1 = UI("Star1", cleared);
-    fih->star2 = UI("Star2", cleared);
-    fih->star3 = UI("Star3", cleared);
-    SceneObject* buttons = UI("ButtonsRow", cleared);
-    auto* bajar = buttons->AddComponent<Animator>();
-    bajar->updateMode = AnimatorUpdateMode::UnscaledTime;
-    auto idle = std::make_shared<AnimationClip>("Idle", 0.01f);
-    auto down = std::make_shared<AnimationClip>("Bajar", 0.4f);
-    down->AnchoredPosition("", {{0.0f, {0, 0}}, {0.4f, {0, -200}, Ease::OutQuad}});
-    bajar->AddState("Idle", idle);
-    bajar->AddState("Bajar", down);
-    bajar->AddTransition("Idle", "Bajar").WhenTrigger("bajar");
-    fih->panelLevelClearedButtons = bajar;
-    SceneObject* doubleCoins = UI("DoubleCoinsButton", buttons);
-    fih->rewardedAdButton = doubleCoins->AddComponent<Button>();
-    fih->panelLevelCleared = cleared;
+    BuildPausePanel(stage, fih);
+    BuildClearedPanel(stage, fih);
 
     SceneObject* lock = UI("LockUiPanel", stage);
     lock->rectTransform()->Stretch();
+    // Invisible, but it catches every pointer while shown.
+    lock->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    lock->SetActive(false);
     fih->lockUiPanel = lock;
 }
 
@@ -645,13 +846,16 @@ void Build(Scene&, const LevelData& level) {
 
     BuildDrawing(level, board, ball);
 
+    // The heads-up display draws over "Canvas".
+    SceneObject* canvas = UI("Canvas", nullptr);
+    canvas->rectTransform()->SetRootSize({1080, 1920});
+    canvas->AddComponent<vx::Canvas>()->sortingOrder = 0;
+
     SceneObject* stage = UI("StageCanvas", nullptr);
     stage->SetTag("StageCanvas");
     stage->rectTransform()->SetRootSize({1080, 1920});
+    stage->AddComponent<vx::Canvas>()->sortingOrder = 10;
     BuildCanvas(stage, fih);
-
-    SceneObject* canvas = UI("Canvas", nullptr);
-    canvas->rectTransform()->SetRootSize({1080, 1920});
 }
 
 int LevelNumberOf(const std::string& name) {
