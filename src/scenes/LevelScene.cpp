@@ -42,7 +42,8 @@ constexpr float kWallHeight = 0.6f;
 constexpr float kCoinHeight = 0.35f;
 
 // Places an object at a level position (see ToWorld).
-SceneObject* Make(const char* name, SceneObject* parent, const Vector3& levelPos, const char* tag = nullptr) {
+SceneObject* Make(const char* name, SceneObject* parent, const Vector3& levelPos,
+                  const char* tag = nullptr) {
     SceneObject* o = SceneObject::Create(name, parent);
     o->transform()->SetPosition(ToWorld(levelPos));
     if (tag) o->SetTag(tag);
@@ -56,7 +57,9 @@ C* Trigger(SceneObject* o) {
     return c;
 }
 
-SceneObject* UI(const char* name, SceneObject* parent) { return SceneObject::CreateUI(name, parent); }
+SceneObject* UI(const char* name, SceneObject* parent) {
+    return SceneObject::CreateUI(name, parent);
+}
 
 RichText* Label(const char* name, SceneObject* parent, const std::string& text = "") {
     SceneObject* o = UI(name, parent);
@@ -104,11 +107,12 @@ void BuildHoles(const LevelData& level, SceneObject* board) {
     for (const LevelHole& h : level.holes) {
         SceneObject* a = Make("HoleAttractor", board, h.position, "holeAttractor");
         Trigger<SphereCollider>(a)->radius = 0.4f;
-        Make("HoleRim", a, h.position);                          // child 0
-        Make("RespawnPoint", a, h.respawnPosition);              // child 1: where the ball comes back
+        Make("HoleRim", a, h.position);              // child 0
+        Make("RespawnPoint", a, h.respawnPosition);  // child 1: where the ball comes back
     }
     for (const LevelWater& w : level.water) {
-        SceneObject* a = Make("WaterAttractor", board, w.position + Vector3(0, -0.1f, 0), "WaterAttractor");
+        SceneObject* a =
+            Make("WaterAttractor", board, w.position + Vector3(0, -0.1f, 0), "WaterAttractor");
         Trigger<BoxCollider>(a)->size = Vector3(0.9f, 0.4f, 0.9f);
     }
 }
@@ -418,6 +422,30 @@ void BuildCanvas(SceneObject* stage, FallInHole* fih) {
     pauseButton->GetComponent<Button>()->onClick.AddSceneListener([] {
         if (FallInHole* level = FallInHole::Instance()) level->Pausa();
     });
+
+    // The slow-motion button at the lower right: a ring that empties with the stamina and a
+    // bar under it. Holding it slows the game once slow motion is built; the fills are what
+    // it drives.
+    SceneObject* slow =
+        IconButton("ButtonSlowMotion", stage, kPurple, Icons::SlowMotion(), {150, 150});
+    Place(slow, {1.0f, 0.0f}, {1.0f, 0.0f}, {-40, 90}, {150, 150});
+    SceneObject* ring = UI("SlowMotionRing", slow);
+    Place(ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {186, 186});
+    Image* ringImage = Picture(ring, Icons::RadialRing(), Color::FromBytes(120, 220, 255));
+    ringImage->filled = true;
+    ringImage->fillMethod = FillMethod::Radial360;
+    ringImage->fillAmount = 1.0f;
+    SceneObject* barBack = UI("SlowMotionBarBack", slow);
+    Place(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, -40}, {150, 18});
+    Rounded(barBack, Color(0, 0, 0, 0.45f), 0.25f)->raycastTarget = false;
+    SceneObject* bar = UI("SlowMotionBar", barBack);
+    bar->rectTransform()->Stretch(3, 3, 3, 3);
+    Image* barImage = bar->AddComponent<Image>();
+    barImage->color = Color::FromBytes(120, 220, 255);
+    barImage->raycastTarget = false;
+    barImage->filled = true;
+    barImage->fillMethod = FillMethod::Horizontal;
+    barImage->fillAmount = 1.0f;
 
     // The double-coins power-up: a gold chip with the seconds left, under the coins.
     SceneObject* power = UI("PanelPowerupCountdown", stage);
@@ -808,11 +836,13 @@ void Build(Scene&, const LevelData& level) {
     BuildGoal(level, board);
     BuildItems(level, board);
 
-    SceneObject* fall = Make("DetectorCaida", nullptr, Vector3(0, kFallDetectorDepth, 0), "DetectorCaida");
+    SceneObject* fall =
+        Make("DetectorCaida", nullptr, Vector3(0, kFallDetectorDepth, 0), "DetectorCaida");
     Trigger<BoxCollider>(fall)->size = Vector3(level.width + 40.0f, 1.0f, level.height + 40.0f);
 
     // The ball and its controllers.
-    SceneObject* ball = Make("Ball", nullptr, level.ballStartPosition + Vector3(0, kBallRadius, 0), "Player");
+    SceneObject* ball =
+        Make("Ball", nullptr, level.ballStartPosition + Vector3(0, kBallRadius, 0), "Player");
     auto* rb = ball->AddComponent<RigidBody>();
     rb->mass = 1.0f;
     rb->drag = 0.1f;
@@ -837,7 +867,8 @@ void Build(Scene&, const LevelData& level) {
     fih->CurrentLevel = level.number;
     fih->countInPanel = CountInTemplate();
     fih->chispasMonedas = SparkleTemplate("ChispasMonedas", 12, Color::FromBytes(255, 214, 64));
-    fih->chispasEstrellas = SparkleTemplate("ChispasEstrellas", 20, Color::FromBytes(140, 220, 255));
+    fih->chispasEstrellas =
+        SparkleTemplate("ChispasEstrellas", 20, Color::FromBytes(140, 220, 255));
     fih->uiFireworks = SparkleTemplate("UiFireworks", 60, Color::FromBytes(255, 120, 200));
     fih->ballTrail = Make("BallTrail", ball, level.ballStartPosition + Vector3(0, kBallRadius, 0));
     auto* pc = ball->AddComponent<PlayerController>();
