@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -43,9 +44,12 @@ public:
                                  environ);
             posix_spawn_file_actions_destroy(&actions);
             if (rc != 0) continue;
-            // Ready once its socket appears; a server that exits lost the race for n.
+            // Ready once its socket appears and its lock names this server: test programs run
+            // in parallel, and one that lost the race for n must not borrow another's server
+            // (it would die with that server's program).
             for (int i = 0; i < 100; ++i) {
-                if (std::filesystem::exists(sock)) {
+                if (std::filesystem::exists(sock) && LockOwner(lock) == pid &&
+                    ::waitpid(pid, nullptr, WNOHANG) == 0) {
                     pid_ = pid;
                     display_ = display;
                     ::setenv("DISPLAY", display.c_str(), 1);
@@ -77,6 +81,14 @@ public:
     bool installed() const { return why_.find("not installed") == std::string::npos; }
 
 private:
+    // The pid written in an X server's lock file, or -1.
+    static pid_t LockOwner(const std::string& lock) {
+        std::ifstream in(lock);
+        long pid = -1;
+        if (!(in >> pid)) return -1;
+        return static_cast<pid_t>(pid);
+    }
+
     static std::string Find(const std::string& name) {
         const char* path = std::getenv("PATH");
         std::string p = path ? path : "/usr/bin:/bin";
