@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "DisplayFixture.h"
 #include "level/FallInHole.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/WindowHost.h"
@@ -32,8 +33,6 @@ using namespace vx;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kW = 540, kH = 960;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -65,51 +64,8 @@ void CountTypeAndChip(const Sprite& s, int x0, int y0, int x1, int y1, int& whit
         }
 }
 
-class LevelScreen : public ::testing::Test {
+class LevelScreen : public DisplayFixture {
 protected:
-    static void SetUpTestSuite() { display_ = new testx::XvfbDisplay(); }
-    static void TearDownTestSuite() {
-        Offscreen::Shutdown();
-        delete display_;
-        display_ = nullptr;
-    }
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexol-levelscreen-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
-        Engine::Get().Reset();
-        RegisterScenes();
-        Screen::SetSize(kW, kH);
-    }
-    void TearDown() override {
-        Engine::Get().Reset();
-        PreferenceStore::CloseInstance();
-        fs::remove_all(dir);
-    }
-
-    bool NeedDisplay() {
-        if (!display_->installed()) {
-            skipWhy = display_->why();
-            return false;
-        }
-        EXPECT_TRUE(display_->ok()) << display_->why();
-        return display_->ok();
-    }
-
-    int RunGame(const std::string& args, std::string& out) {
-        const fs::path log = dir / "run.txt";
-        std::string cmd =
-            "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display_->display() +
-            " " VEXOL_BINARY " --data-dir " + (dir / "data").string() + " " + args + " > " +
-            log.string() + " 2>&1";
-        int status = std::system(cmd.c_str());
-        std::ifstream f(log);
-        out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     // Loads Level1 in process and runs until its count-in is over.
     void PlayLevel1(HeadlessHost& host) {
         ASSERT_TRUE(SceneManager::LoadScene("Level1"));
@@ -117,13 +73,7 @@ protected:
             [] { return FallInHole::Instance() && !FallInHole::Instance()->countIn; }, 6.0));
         host.RunRealSeconds(0.2);
     }
-
-    fs::path dir;
-    std::string skipWhy;
-    static testx::XvfbDisplay* display_;
 };
-
-testx::XvfbDisplay* LevelScreen::display_ = nullptr;
 
 TEST_F(LevelScreen, CountInThenPlayWithARunningTimer) {
     if (!NeedDisplay()) GTEST_SKIP() << skipWhy;

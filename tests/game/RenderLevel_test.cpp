@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "DisplayFixture.h"
 #include "level/FallInHole.h"
 #include "level/LevelFile.h"
 #include "platform/app/HeadlessHost.h"
@@ -37,8 +38,6 @@ using namespace vx;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kW = 540, kH = 960;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -100,39 +99,8 @@ void ExpectNotBlank(const Sprite& s) {
     EXPECT_GT(stddev, 60.0);
 }
 
-class LevelDrawing : public ::testing::Test {
+class LevelDrawing : public DisplayFixture {
 protected:
-    static void SetUpTestSuite() { display_ = new testx::XvfbDisplay(); }
-    static void TearDownTestSuite() {
-        Offscreen::Shutdown();
-        delete display_;
-        display_ = nullptr;
-    }
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexol-renderlevel-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
-        Engine::Get().Reset();
-        RegisterScenes();
-        Screen::SetSize(kW, kH);
-    }
-    void TearDown() override {
-        Engine::Get().Reset();
-        PreferenceStore::CloseInstance();
-        fs::remove_all(dir);
-    }
-
-    bool NeedDisplay() {
-        if (!display_->installed()) {
-            skipWhy = display_->why();
-            return false;
-        }
-        EXPECT_TRUE(display_->ok()) << display_->why();
-        return display_->ok();
-    }
-
     // Loads a level and runs headless until its count-in is over.
     void PlayLevel(int n) {
         ASSERT_TRUE(SceneManager::LoadScene("Level" + std::to_string(n)));
@@ -143,26 +111,7 @@ protected:
     }
 
     static SceneObject* Ball() { return SceneObject::FindWithTag("Player"); }
-
-    // Runs the real program; returns its exit code, with stdout and stderr in out.
-    int RunGame(const std::string& args, std::string& out, const std::string& display,
-                const std::string& env = "") {
-        const fs::path log = dir / "run.txt";
-        std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display + " " +
-                          env + " " VEXOL_BINARY " --data-dir " + (dir / "data").string() + " " +
-                          args + " > " + log.string() + " 2>&1";
-        int status = std::system(cmd.c_str());
-        std::ifstream f(log);
-        out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path dir;
-    std::string skipWhy;
-    static testx::XvfbDisplay* display_;
 };
-
-testx::XvfbDisplay* LevelDrawing::display_ = nullptr;
 
 TEST_F(LevelDrawing, CameraFramesTheWholeBoardOfEveryLevel) {
     for (int n : LevelFile::ShippedLevels()) {
