@@ -28,7 +28,7 @@
 #include "platform/render/Textures.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Icons.h"
+#include "art/Icons.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "settings/GlobalSettings.h"

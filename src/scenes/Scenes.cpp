@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "audio/GameSounds.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "scenes/LevelScene.h"
@@ -19,6 +20,7 @@ void BuildInputCheck(Scene&) {
 }  // namespace
 
 void RegisterScenes() {
+    RegisterGameSounds();  // the scenes play them
     SceneManager::Register("InputCheck", BuildInputCheck);
     // "Level" + n come from data/levels, read when the scene is loaded.
     SceneManager::SetResolver(LevelScene::BuilderFor);

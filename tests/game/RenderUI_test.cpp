@@ -12,7 +12,7 @@
 #include "platform/render/Png.h"
 #include "platform/render/XvfbDisplay.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Icons.h"
+#include "art/Icons.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ShineEffect.h"
 #include "platform/ui/Text.h"

@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 
-#include "platform/audio/SoundRecipes.h"
 #include "platform/core/Log.h"
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -18,50 +17,16 @@
 namespace vx {
 namespace {
 
-struct Recipe {
-    const char* name;
-    synth::Samples (*make)();
+struct Entry {
+    std::string name;
+    SoundBank::Recipe make;
     bool loop;
     bool music;
 };
 
-const Recipe kRecipes[] = {
-    {"rolling_loop", synth::MakeRollingLoop, true, false},
-    {"wood_impact", synth::MakeWoodImpact, false, false},
-    {"click", synth::MakeClick, false, false},
-    {"error", synth::MakeError, false, false},
-    {"coin", synth::MakeCoin, false, false},
-    {"powerup", synth::MakePowerup, false, false},
-    {"goal", synth::MakeGoal, false, false},
-    {"success", synth::MakeSuccess, false, false},
-    {"win_jingle", synth::MakeWinJingle, false, false},
-    {"lose", synth::MakeLose, false, false},
-    {"pause", synth::MakePause, false, false},
-    {"countin_beep", synth::MakeCountInBeep, false, false},
-    {"countin_go", synth::MakeCountInGo, false, false},
-    {"splash", synth::MakeSplash, false, false},
-    {"spark_crackle", synth::MakeSparkCrackle, true, false},
-    {"laser_hum", synth::MakeLaserHum, true, false},
-    {"barrier_hum", synth::MakeBarrierHum, true, false},
-    {"gate", synth::MakeGate, false, false},
-    {"platform", synth::MakePlatform, false, false},
-    {"cannon_shot", synth::MakeCannonShot, false, false},
-    {"explosion", synth::MakeExplosion, false, false},
-    {"puff", synth::MakePuff, false, false},
-    {"fireworks", synth::MakeFireworks, false, false},
-    {"counter_tick", synth::MakeCounterTick, false, false},
-    {"whoosh", synth::MakeWhoosh, false, false},
-    {"music_main", synth::MakeMainTheme, true, true},
-    {"music_power", synth::MakePowerTheme, true, true},
-};
-
-const Recipe* Find(std::string_view name) {
-    for (const Recipe& r : kRecipes)
-        if (name == r.name) return &r;
-    return nullptr;
-}
-
 struct Bank {
+    std::vector<Entry> recipes;
+    std::vector<std::string> names;
     std::map<std::string, AudioClipPtr, std::less<>> clips;
     std::set<std::string, std::less<>> warned;
     double seconds = 0.0;
@@ -70,6 +35,12 @@ struct Bank {
 Bank& B() {
     static Bank b;
     return b;
+}
+
+const Entry* Find(std::string_view name) {
+    for (const Entry& r : B().recipes)
+        if (name == r.name) return &r;
+    return nullptr;
 }
 
 // Decays and filter tails sink into denormal floats, which are many times slower to
@@ -109,10 +80,22 @@ void Put32(std::FILE* f, uint32_t v) {
 
 }  // namespace
 
+void SoundBank::Register(std::string_view name, Recipe make, bool loop, bool music) {
+    Bank& b = B();
+    for (Entry& r : b.recipes)
+        if (r.name == name) {
+            r = {std::string(name), make, loop, music};
+            b.clips.erase(r.name);
+            return;
+        }
+    b.recipes.push_back({std::string(name), make, loop, music});
+    b.names.emplace_back(name);
+}
+
 AudioClipPtr SoundBank::Get(std::string_view name) {
     Bank& b = B();
     if (auto it = b.clips.find(name); it != b.clips.end()) return it->second;
-    const Recipe* r = Find(name);
+    const Entry* r = Find(name);
     if (!r) {
         if (b.warned.insert(std::string(name)).second)
             Log::Warning("audio: no sound named \"" + std::string(name) + "\"; it stays silent");
@@ -134,27 +117,22 @@ bool SoundBank::Has(std::string_view name) {
 }
 
 bool SoundBank::IsLoop(std::string_view name) {
-    const Recipe* r = Find(name);
+    const Entry* r = Find(name);
     return r && r->loop;
 }
 
 bool SoundBank::IsMusic(std::string_view name) {
-    const Recipe* r = Find(name);
+    const Entry* r = Find(name);
     return r && r->music;
 }
 
 const std::vector<std::string>& SoundBank::Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (const Recipe& r : kRecipes) n.emplace_back(r.name);
-        return n;
-    }();
-    return names;
+    return B().names;
 }
 
 double SoundBank::SynthesizeAll() {
     double before = B().seconds;
-    for (const Recipe& r : kRecipes) Get(r.name);
+    for (const std::string& n : B().names) Get(n);
     return B().seconds - before;
 }
 
@@ -196,9 +174,9 @@ int SoundBank::WriteAll(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     int written = 0;
-    for (const Recipe& r : kRecipes) {
-        std::string path = (std::filesystem::path(dir) / (std::string(r.name) + ".wav")).string();
-        if (WriteWav(*Get(r.name), path)) {
+    for (const std::string& n : B().names) {
+        std::string path = (std::filesystem::path(dir) / (n + ".wav")).string();
+        if (WriteWav(*Get(n), path)) {
             ++written;
         } else {
             Log::Error("audio: cannot write " + path);

@@ -1,27 +1,24 @@
 #pragma once
-// Every sound of the game, synthesized in code: effects, jingles and the two music loops.
-// A clip is made on first request and kept for the run, so start-up pays only for what
-// the first screen plays. The same name gives the same samples on every run (noise is
-// seeded from the name).
-//
-// Effects:  rolling_loop (loop), wood_impact, click, error, coin, powerup, goal (the
-//           "tuturin" of the goal), success, win_jingle, lose, pause, countin_beep ("3",
-//           "2"), countin_go ("1"), splash, spark_crackle (loop), laser_hum (loop),
-//           barrier_hum (loop), gate, platform, cannon_shot, explosion, puff, fireworks,
-//           counter_tick, whoosh.
-// Music:    music_main (the menus and levels), music_power (the faster power-up theme);
-//           both loop without a seam.
+// Named synthesized sounds. A game registers a recipe per name; a clip is made on first
+// request and kept for the run, so start-up pays only for what the first screen plays.
+// A recipe is expected to give the same samples on every run.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Synth.h"
 
 namespace vx {
 
 class SoundBank {
 public:
     static constexpr int kSampleRate = 44100;
+
+    using Recipe = synth::Samples (*)();
+    // Adds (or replaces) the recipe of a name; loop: its end runs on into its start;
+    // music: it is played by the music player, not as an effect.
+    static void Register(std::string_view name, Recipe make, bool loop = false, bool music = false);
 
     // The clip of that name. An unknown name logs a warning (once per name) and gives a
     // short silent clip of that name, so a typo is heard as nothing, not as a crash.
@@ -30,6 +27,7 @@ public:
     // Whether a clip is made to loop (its end runs on into its start).
     static bool IsLoop(std::string_view name);
     static bool IsMusic(std::string_view name);
+    // Registered names, in the order of registration.
     static const std::vector<std::string>& Names();
 
     // Makes every clip now (tools, benchmarks) and returns the seconds that took.

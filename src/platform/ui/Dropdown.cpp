@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Skin.h"
 #include "platform/ui/Text.h"
 
 namespace vx {
@@ -109,7 +110,7 @@ void Dropdown::Show() {
     const float fontSize = listStyle.fontSize > 0 ? listStyle.fontSize
                            : captionText          ? captionText->fontSize
                                                   : itemH * 0.45f;
-    const NineSlice bg = listStyle.background.sprite ? listStyle.background : Icons::Panel();
+    const NineSlice bg = listStyle.background.sprite ? listStyle.background : Skin::Panel();
 
     // A click anywhere outside the list closes it. The blocker is a child, so it never
     // outlives the control, and reaches far past any screen.
@@ -143,12 +144,12 @@ void Dropdown::Show() {
     SceneObject* shadow = SceneObject::CreateUI("Shadow", list);
     shadow->rectTransform()->Stretch(-18, -26, -18, -10);
     Image* shade = shadow->AddComponent<Image>();
-    Icons::UsePanel(shade, Icons::PanelShadow());
+    Skin::UsePanel(shade, Skin::PanelShadow());
     shade->raycastTarget = false;
     SceneObject* background = SceneObject::CreateUI("Background", list);
     background->rectTransform()->Stretch();
     Image* back = background->AddComponent<Image>();
-    Icons::UsePanel(back, bg);
+    Skin::UsePanel(back, bg);
     back->color = listStyle.backgroundColor;
 
     SceneObject* viewport = SceneObject::CreateUI("Viewport", list);
@@ -173,7 +174,7 @@ void Dropdown::Show() {
             SceneObject::CreateUI("Item " + std::to_string(i) + ": " + options[i].text, content);
         item->rectTransform()->SetSizeDelta({0, itemH});
         auto* img = item->AddComponent<Image>();
-        Icons::UsePanel(img, bg, 2.0f);
+        Skin::UsePanel(img, bg, 2.0f);
         img->color = i == value_ ? listStyle.selectedItemColor : listStyle.itemColor;
         auto* entry = item->AddComponent<DropdownItem>();
         entry->dropdown = this;
@@ -195,7 +196,7 @@ void Dropdown::Show() {
             mr->SetSizeDelta({itemH * 0.55f, itemH * 0.55f});
             mr->SetAnchoredPosition({itemH * 0.45f, 0});
             auto* mi = mark->AddComponent<Image>();
-            mi->sprite = Icons::Checkmark();
+            mi->sprite = listStyle.checkmark ? listStyle.checkmark : Skin::Tick();
             mi->raycastTarget = false;
         }
     }

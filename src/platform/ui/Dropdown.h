@@ -10,8 +10,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/render/Sprite.h"
-#include "platform/ui/Icons.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Skin.h"
 #include "platform/ui/UIEvent.h"
 
 namespace vx {
@@ -26,7 +26,7 @@ public:
         SpritePtr image;
     };
     struct ListStyle {
-        NineSlice background;  // empty: Icons::Panel()
+        NineSlice background;  // empty: Skin::Panel()
         Color backgroundColor = Color::FromBytes(250, 250, 252);
         Color itemColor = Color(1, 1, 1, 0);
         Color selectedItemColor = Color::FromBytes(214, 228, 255);
@@ -35,6 +35,7 @@ public:
         float itemHeight = 0;  // 0: the control's height
         int maxVisibleItems = 6;
         float padding = 10;
+        SpritePtr checkmark;  // beside the chosen item; empty: Skin::Tick()
     };
 
     std::vector<OptionData> options;

@@ -4,7 +4,7 @@
 
 #include "UiFixture.h"
 #include "platform/ui/CanvasWalk.h"
-#include "platform/ui/Icons.h"
+#include "platform/ui/Skin.h"
 #include "platform/ui/UIDrawList.h"
 
 using namespace vx;
@@ -73,7 +73,7 @@ class Images : public vx::test::UiTest {};
 TEST_F(Images, FilledImageDrawsItsShare) {
     SceneObject* o = Box("spinner", canvasObject, 540, 960, 400, 400);
     Image* ring = Picture(o);
-    ring->sprite = Icons::RadialRing();
+    ring->sprite = Skin::Panel().sprite;
     ring->type = ImageType::Filled;
     ring->fillMethod = FillMethod::Radial360;
     ring->fillOrigin = static_cast<int>(Origin360::Top);
@@ -101,7 +101,7 @@ TEST_F(Images, FilledImageDrawsItsShare) {
 TEST_F(Images, SlicedPanelKeepsItsCorners) {
     SceneObject* o = Box("panel", canvasObject, 540, 960, 900, 600);
     Image* img = Picture(o);
-    Icons::UsePanel(img, Icons::Panel());
+    Skin::UsePanel(img, Skin::Panel());
     Canvas::ForceUpdateCanvases();
     const UIDrawList& list = BuildUIDrawList();
     const UIDrawItem* it = ItemOf(list, o);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/ui/Icons.h"
+#include "art/Icons.h"
 #include "platform/ui/SpriteFile.h"
 
 using namespace vx;

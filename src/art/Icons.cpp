@@ -1,200 +1,15 @@
-#include "platform/ui/Icons.h"
+#include "art/Icons.h"
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <map>
-#include <memory>
 
-#include "platform/core/Math.h"
+#include "platform/ui/Skin.h"
+#include "platform/ui/SpritePaint.h"
 
-namespace vx {
+namespace Icons {
+using namespace vx;
+using namespace vx::paint;
+
 namespace {
-
-// ---------------------------------------------------------------- distance fields
-// Shapes are laid out in a unit square (x right, y down); distances are in those units,
-// negative inside.
-
-float Len(Vector2 v) {
-    return glm::length(v);
-}
-
-float SdCircle(Vector2 p, Vector2 c, float r) {
-    return Len(p - c) - r;
-}
-
-float SdBox(Vector2 p, Vector2 c, Vector2 half, float radius) {
-    Vector2 q = glm::abs(p - c) - half + Vector2(radius);
-    return Len(glm::max(q, Vector2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-
-float SdSegment(Vector2 p, Vector2 a, Vector2 b, float halfWidth) {
-    Vector2 pa = p - a, ba = b - a;
-    float h = Mathf::Clamp01(glm::dot(pa, ba) / glm::dot(ba, ba));
-    return Len(pa - ba * h) - halfWidth;
-}
-
-float SdPolygon(Vector2 p, const std::vector<Vector2>& v) {
-    float d = glm::dot(p - v[0], p - v[0]);
-    float s = 1.0f;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        Vector2 e = v[j] - v[i], w = p - v[i];
-        Vector2 b = w - e * Mathf::Clamp01(glm::dot(w, e) / glm::dot(e, e));
-        d = std::min(d, glm::dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-
-// A ring arc around c, opening symmetric about the direction `up` (unit square y down:
-// (0, -1) is up), spanning halfAngle either side.
-float SdArc(Vector2 p, Vector2 c, float r, float halfWidth, float halfAngle) {
-    Vector2 q = p - c;
-    q = Vector2(std::fabs(q.x), -q.y);  // mirror; y up
-    Vector2 sc(std::sin(halfAngle), std::cos(halfAngle));
-    float d = (sc.y * q.x > sc.x * q.y) ? Len(q - sc * r) : std::fabs(Len(q) - r);
-    return d - halfWidth;
-}
-
-float SdEllipse(Vector2 p, Vector2 c, Vector2 r) {
-    // Good enough near the edge, where anti-aliasing needs it.
-    Vector2 q = (p - c) / r;
-    float k = Len(q);
-    return (k - 1.0f) * std::min(r.x, r.y);
-}
-
-std::vector<Vector2> StarPoints(Vector2 c, float outer, float inner, float turn = 0) {
-    std::vector<Vector2> pts;
-    for (int i = 0; i < 10; ++i) {
-        float a = -Mathf::PI / 2 + turn + i * Mathf::PI / 5;
-        float r = i % 2 == 0 ? outer : inner;
-        pts.push_back(c + Vector2(std::cos(a), std::sin(a)) * r);
-    }
-    return pts;
-}
-
-float Union(float a, float b) {
-    return std::min(a, b);
-}
-float Subtract(float a, float b) {
-    return std::max(a, -b);
-}
-float Intersect(float a, float b) {
-    return std::max(a, b);
-}
-
-Color Hex(uint32_t rgb, float a = 1.0f) {
-    return Color::FromBytes((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF).WithAlpha(a);
-}
-
-// ---------------------------------------------------------------- painting
-
-class Paint {
-public:
-    Paint(int w, int h)
-        : w_(w),
-          h_(h),
-          unit_(static_cast<float>(std::min(w, h))),
-          px_(static_cast<size_t>(w) * h, Vector4(0)) {}
-
-    // Composites a colour (constant or per point) over the shape, anti-aliased over a pixel.
-    template <class Sdf, class Col>
-    void Fill(Sdf sdf, Col colorAt, float softness = 0) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                Vector2 p((x + 0.5f) / unit_, (y + 0.5f) / unit_);
-                float d = sdf(p);
-                float cov;
-                if (softness > 0) {
-                    float t = Mathf::Clamp01(0.5f - d / (2 * softness));
-                    cov = t * t * (3 - 2 * t);
-                } else {
-                    cov = Mathf::Clamp01(0.5f - d * unit_);
-                }
-                if (cov <= 0) continue;
-                Color c = colorAt(p);
-                float a = c.a * cov;
-                Vector4& dst = px_[static_cast<size_t>(y) * w_ + x];
-                dst = Vector4(c.r * a, c.g * a, c.b * a, a) + dst * (1 - a);
-            }
-    }
-    template <class Sdf>
-    void Fill(Sdf sdf, Color c, float softness = 0) {
-        Fill(
-            sdf, [c](Vector2) { return c; }, softness);
-    }
-    template <class Sdf>
-    void Shadow(Sdf sdf, Vector2 offset, float blur, float alpha) {
-        Fill([&](Vector2 p) { return sdf(p - offset); }, Color(0.02f, 0.03f, 0.08f, alpha), blur);
-    }
-
-    SpritePtr Finish(const std::string& name) {
-        auto s = std::make_shared<Sprite>();
-        s->name = name;
-        s->width = w_;
-        s->height = h_;
-        s->pixels.resize(px_.size() * 4);
-        std::vector<Vector3> rgb(px_.size());
-        std::vector<uint8_t> known(px_.size());
-        for (size_t i = 0; i < px_.size(); ++i) {
-            const Vector4& p = px_[i];
-            if (p.w > 1.0f / 512) {
-                rgb[i] = Vector3(p) / p.w;
-                known[i] = 1;
-            }
-        }
-        // Transparent pixels take their neighbours' colour (no dark fringe when filtered).
-        for (int pass = 0; pass < 4; ++pass) {
-            std::vector<uint8_t> next = known;
-            for (int y = 0; y < h_; ++y)
-                for (int x = 0; x < w_; ++x) {
-                    size_t i = static_cast<size_t>(y) * w_ + x;
-                    if (known[i]) continue;
-                    Vector3 sum(0);
-                    int n = 0;
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx) {
-                            int nx = x + dx, ny = y + dy;
-                            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
-                            size_t j = static_cast<size_t>(ny) * w_ + nx;
-                            if (known[j]) {
-                                sum += rgb[j];
-                                ++n;
-                            }
-                        }
-                    if (n) {
-                        rgb[i] = sum / float(n);
-                        next[i] = 1;
-                    }
-                }
-            known = std::move(next);
-        }
-        auto byte = [](float v) {
-            return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255));
-        };
-        for (size_t i = 0; i < px_.size(); ++i) {
-            Vector3 c = known[i] ? rgb[i] : Vector3(1);
-            s->pixels[i * 4 + 0] = byte(c.r);
-            s->pixels[i * 4 + 1] = byte(c.g);
-            s->pixels[i * 4 + 2] = byte(c.b);
-            s->pixels[i * 4 + 3] = byte(px_[i].w);
-        }
-        return s;
-    }
-
-    float pixel() const { return 1.0f / unit_; }
-
-private:
-    int w_, h_;
-    float unit_;
-    std::vector<Vector4> px_;
-};
-
-// A vertical gradient between two colours over y0..y1.
-auto Gradient(Color top, Color bottom, float y0 = 0, float y1 = 1) {
-    return [=](Vector2 p) { return Lerp(top, bottom, (p.y - y0) / (y1 - y0)); };
-}
 
 struct Palette {
     Color light, dark, rim;
@@ -230,13 +45,6 @@ template <class Sdf>
 void Glyph(Paint& pt, Sdf sdf, Color c = Color::White()) {
     pt.Shadow(sdf, {0, 0.014f}, 0.012f, 0.3f);
     pt.Fill(sdf, c);
-}
-
-SpritePtr Cached(const std::string& name, const std::function<SpritePtr()>& make) {
-    static std::map<std::string, SpritePtr> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
-    return cache[name] = make();
 }
 
 // ---------------------------------------------------------------- the icons
@@ -467,14 +275,6 @@ SpritePtr MakeSlowMotion() {
     return pt.Finish("slowMotion");
 }
 
-SpritePtr MakePanel() {
-    Paint pt(128, 128);
-    float px = pt.pixel();
-    pt.Fill([=](Vector2 p) { return SdBox(p, kCentre, Vector2(0.5f - px), 40 * px); },
-            Color::White());
-    return pt.Finish("panel");
-}
-
 SpritePtr MakeButton() {
     Paint pt(128, 128);
     float px = pt.pixel();
@@ -489,17 +289,7 @@ SpritePtr MakeButton() {
     return pt.Finish("button");
 }
 
-SpritePtr MakePanelShadow() {
-    Paint pt(128, 128);
-    float px = pt.pixel();
-    pt.Fill([=](Vector2 p) { return SdBox(p, kCentre, Vector2(0.5f - 24 * px), 28 * px); },
-            Color(0.02f, 0.03f, 0.08f, 0.55f), 14 * px);
-    return pt.Finish("panelShadow");
-}
-
 }  // namespace
-
-namespace Icons {
 
 SpritePtr TvSet() {
     return Cached("tvSetIcon", MakeTvSet);
@@ -543,21 +333,17 @@ SpritePtr SlowMotion() {
 }
 
 NineSlice Panel() {
-    return {Cached("panel", MakePanel), {44, 44, 44, 44}};
+    return Skin::Panel();
 }
 NineSlice ButtonShape() {
     return {Cached("button", MakeButton), {40, 44, 40, 40}};
 }
 NineSlice PanelShadow() {
-    return {Cached("panelShadow", MakePanelShadow), {56, 56, 56, 56}};
+    return Skin::PanelShadow();
 }
 
 void UsePanel(Image* image, const NineSlice& panel, float pixelsPerUnit) {
-    if (!image) return;
-    image->sprite = panel.sprite;
-    image->border = panel.border;
-    image->type = ImageType::Sliced;
-    image->pixelsPerUnit = pixelsPerUnit;
+    Skin::UsePanel(image, panel, pixelsPerUnit);
 }
 
 SpritePtr ByName(std::string_view n) {
@@ -592,4 +378,3 @@ std::vector<std::string> Names() {
 }
 
 }  // namespace Icons
-}  // namespace vx

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "UiFixture.h"
+#include "platform/ui/UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
-#include "platform/ui/Icons.h"
+#include "art/Icons.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ShineEffect.h"

@@ -7,9 +7,11 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/audio/SoundRecipes.h"
+#include "audio/SoundRecipes.h"
 
-namespace vx::synth {
+namespace sounds {
+using namespace vx::synth;
+
 namespace {
 
 struct Note {
@@ -471,4 +473,4 @@ Samples MakePowerTheme() {
     return song.Finish();
 }
 
-}  // namespace vx::synth
+}  // namespace sounds

@@ -1,5 +1,6 @@
 #pragma once
-// The sound bank's recipes and the instruments they share. Internal to the audio module.
+// Instruments for synthesized sounds: pitched tones, FM bells, filtered noise and plucked
+// strings, placed in time into a sample buffer. Sound recipes are built from these.
 #include "platform/audio/Synth.h"
 
 namespace vx::synth {
@@ -48,35 +49,5 @@ void AddNoise(Samples& out, float atSeconds, const Noise& n, Rng& rng);
 // A plucked string (Karplus-Strong).
 void AddPluck(Samples& out, float atSeconds, float hz, float seconds, float brightness, float gain,
               Rng& rng, bool wrap = false);
-
-// One-shot effects and loops; each returns normalized samples.
-Samples MakeRollingLoop();
-Samples MakeWoodImpact();
-Samples MakeClick();
-Samples MakeError();
-Samples MakeCoin();
-Samples MakePowerup();
-Samples MakeGoal();
-Samples MakeSuccess();
-Samples MakeWinJingle();
-Samples MakeLose();
-Samples MakePause();
-Samples MakeCountInBeep();
-Samples MakeCountInGo();
-Samples MakeSplash();
-Samples MakeSparkCrackle();
-Samples MakeLaserHum();
-Samples MakeBarrierHum();
-Samples MakeGate();
-Samples MakePlatform();
-Samples MakeCannonShot();
-Samples MakeExplosion();
-Samples MakePuff();
-Samples MakeFireworks();
-Samples MakeCounterTick();
-Samples MakeWhoosh();
-
-Samples MakeMainTheme();
-Samples MakePowerTheme();
 
 }  // namespace vx::synth
