@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 
 namespace vx {
@@ -190,7 +191,7 @@ void Engine::Destroy(Object* target, float delaySeconds) {
     }
     if (target->destroying_) return;
     if (dynamic_cast<Transform*>(target)) {
-        Log::Error("Destroy: a transform cannot be destroyed; destroy its object");
+        VX_ASSERT(false, "a transform cannot be destroyed; destroy its object");
         return;
     }
     target->destroying_ = true;
@@ -259,7 +260,11 @@ void Engine::DestroyNow(SceneObject* root) {
 }
 
 void Engine::ProcessDestroys() {
-    for (int guard = 0; !destroyQueue_.empty() && guard < 1000; ++guard) {
+    // Each round takes what OnDestroy of the round before destroyed; a thousand rounds
+    // means objects that destroy each other for ever.
+    for (int guard = 0; !destroyQueue_.empty(); ++guard) {
+        VX_ASSERT(guard < 1000, "OnDestroy keeps destroying objects without end");
+        if (guard >= 1000) break;
         std::vector<std::shared_ptr<Liveness>> batch = std::move(destroyQueue_);
         destroyQueue_.clear();
         for (auto& life : batch) {
@@ -398,7 +403,10 @@ int Engine::PendingCallCountOf(const Component* owner) const {
 
 void Engine::RunCalls() {
     uint64_t existing = nextCallOrder_;
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0;; ++guard) {
+        // A repeating call catches up at most this often in one frame.
+        VX_ASSERT(guard < 100000, "a repeating call never falls due in the future");
+        if (guard >= 100000) return;
         calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                                     [](const Call& c) { return !c.life->target; }),
                      calls_.end());

@@ -1,5 +1,7 @@
 #include "platform/render/Offscreen.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -30,6 +32,10 @@ bool Fail(std::string* error, const std::string& why) {
 bool OpenContext(std::string* error) {
     Target& t = T();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Outside a Wayland session SDL's Wayland probe prints a warning about
+        // XDG_RUNTIME_DIR on every run; ask only for the drivers that can work here.
+        if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return Fail(error, std::string("no display to draw with (") + SDL_GetError() +
                                    "); run under an X server, e.g. xvfb-run");
