@@ -1,6 +1,6 @@
 #pragma once
-// Internal to the physics module: the one world behind the components. Bullet stays in
-// PhysicsWorld.cpp; this header is what the components call.
+// Internal to the physics module: the one world behind the components. Bullet stays behind
+// WorldInternal.h and the world's source files; this header is what the components call.
 #include "platform/physics/Physics.h"
 
 namespace vx {
