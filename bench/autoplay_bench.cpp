@@ -13,7 +13,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferenceStore.h"
-#include "tools/AutoPlayer.h"
+#include "tools/AutoPlanner.h"
+#include "tools/AutoPlayRunner.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 
 #include "platform/app/Main.h"
 #include "scenes/Scenes.h"
-#include "tools/AutoPlayer.h"
+#include "tools/AutoPlayCommandLine.h"
 
 int main(int argc, char** argv) {
     bool autoplay = false, dataDir = false;

@@ -1,6 +1,7 @@
 #include "ball/FreeObjectMovement.h"
 
 #include "level/FallInHole.h"
+#include "level/LevelNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -41,7 +42,7 @@ void FreeObjectMovement::OnCollisionEnter(const Collision& collision) {
     GlobalSettings* gs = GlobalSettings::Instance();
     FallInHole* level = FallInHole::Instance();
     if (!gs || !gs->isSoundEnabled || !level || level->countIn || !audioSource) return;
-    if (!collision.sceneObject || !collision.sceneObject->CompareTag("Wood")) return;
+    if (!collision.sceneObject || !collision.sceneObject->CompareTag(Tags::Wood)) return;
     const float r = glm::length(collision.relativeVelocity);
     audioSource->SetPitch(Mathf::Clamp(0.5f * r, 0.3f, 0.85f) * 0.5f);
     audioSource->PlayOneShot(level->impact, Mathf::Clamp(0.5f * r, 0.3f, 1.0f));

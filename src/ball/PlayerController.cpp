@@ -1,6 +1,7 @@
 #include "ball/PlayerController.h"
 
 #include "level/FallInHole.h"
+#include "level/LevelNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -19,7 +20,7 @@ constexpr float kMaxTilt = 0.25f;
 constexpr float kRollingSpeed = 0.1f;
 
 bool IsWood(const Collision& c) {
-    return c.sceneObject && c.sceneObject->CompareTag("Wood");
+    return c.sceneObject && c.sceneObject->CompareTag(Tags::Wood);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ball/RelocateArrows.h"
 
+#include "level/LevelNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -9,9 +10,9 @@ using namespace vx;
 
 void RelocateArrows::Start() {
     Transform* canvas = transform()->root();
-    SceneObject* uiCameraObject = SceneObject::FindWithTag("UICamera");
+    SceneObject* uiCameraObject = SceneObject::FindWithTag(Tags::UICamera);
     Camera* uiCamera = uiCameraObject ? uiCameraObject->GetComponent<Camera>() : nullptr;
-    SceneObject* goal = SceneObject::Find("DetectorMeta");
+    SceneObject* goal = SceneObject::Find(ObjectNames::DetectorMeta);
     Camera* mainCamera = Camera::main();
     if (!uiCamera || !goal || !mainCamera) {
         Log::Error("RelocateArrows: needs the UI camera, the main camera and DetectorMeta");

@@ -3,6 +3,9 @@
 #include <limits>
 #include <string>
 
+#include "level/LevelConstants.h"
+#include "level/LevelNames.h"
+#include "level/LevelNumbers.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
@@ -117,13 +120,13 @@ void FallInHole::Awake() {
     FindLabels();
 
     if (panelLevelCleared) {
-        if (SceneObject* p = panelLevelCleared->FindChild("CoinsParticles"))
+        if (SceneObject* p = panelLevelCleared->FindChild(ObjectNames::CoinsParticles))
             coinsParticles = p->GetComponent<ParticleSystem>();
-        bestTimeMsg = panelLevelCleared->FindChild("BestTimeMsg");
+        bestTimeMsg = panelLevelCleared->FindChild(ObjectNames::BestTimeMsg);
     }
-    if (panelPause) logoInPanel = panelPause->FindChild("LogoInPanel");
-    if (SceneObject* canvas = SceneObject::FindWithTag("StageCanvas"))
-        arrows = canvas->FindChild("Arrows");
+    if (panelPause) logoInPanel = panelPause->FindChild(ObjectNames::LogoInPanel);
+    if (SceneObject* canvas = SceneObject::FindWithTag(Tags::StageCanvas))
+        arrows = canvas->FindChild(ObjectNames::Arrows);
 }
 
 void FallInHole::CheckCurrentLevel() {
@@ -132,7 +135,7 @@ void FallInHole::CheckCurrentLevel() {
     const int s = gs.lastPlayedStage;
     const std::string scene = SceneManager::ActiveSceneName();
     for (int i = n * (s - 1) + 1; i <= n * s; ++i) {
-        if (scene == "Level" + std::to_string(i)) {
+        if (scene == LevelNumbers::SceneName(i)) {
             CurrentLevel = i;
             break;
         }
@@ -150,26 +153,26 @@ void FallInHole::CheckCurrentLevel() {
 }
 
 void FallInHole::FindLabels() {
-    SceneObject* canvas = SceneObject::FindWithTag("StageCanvas");
+    SceneObject* canvas = SceneObject::FindWithTag(Tags::StageCanvas);
     if (!canvas) {
         Log::Error("FallInHole: no StageCanvas");
         return;
     }
     struct Slot {
-        const char* name;
+        std::string_view name;
         Ref<RichText> FallInHole::*field;
     };
     static const Slot kSlots[] = {
-        {"TextLosePause", &FallInHole::textoPierde},
-        {"TotalCoinsText_PrizingPanel", &FallInHole::textoMonedasTotal},
-        {"TextPowerupCountDown", &FallInHole::textoPowerupCountdown},
-        {"TextCoinsToSaveMe", &FallInHole::saveMeCostText},
-        {"TextLevel", &FallInHole::textoNivel},
-        {"TextoMonedas", &FallInHole::textoMonedas},
-        {"RewardedCoinsTextAnim", &FallInHole::rewardedCoinsText},
-        {"TimerText", &FallInHole::textoTimer},
-        {"TextLevelCleared", &FallInHole::textoGano},
-        {"GlobalCoinsTextPausePanel", &FallInHole::textoGlobalCoins},
+        {ObjectNames::TextLosePause, &FallInHole::textoPierde},
+        {ObjectNames::TotalCoinsTextPrizingPanel, &FallInHole::textoMonedasTotal},
+        {ObjectNames::TextPowerupCountDown, &FallInHole::textoPowerupCountdown},
+        {ObjectNames::TextCoinsToSaveMe, &FallInHole::saveMeCostText},
+        {ObjectNames::TextLevel, &FallInHole::textoNivel},
+        {ObjectNames::TextoMonedas, &FallInHole::textoMonedas},
+        {ObjectNames::RewardedCoinsTextAnim, &FallInHole::rewardedCoinsText},
+        {ObjectNames::TimerText, &FallInHole::textoTimer},
+        {ObjectNames::TextLevelCleared, &FallInHole::textoGano},
+        {ObjectNames::GlobalCoinsTextPausePanel, &FallInHole::textoGlobalCoins},
     };
     for (RichText* label : canvas->GetComponentsInChildren<RichText>(true)) {
         const std::string& name = label->sceneObject()->name();
@@ -251,7 +254,7 @@ void FallInHole::Start() {
     // of the game yet; a level runs without them.
 
     // 13
-    if (SceneObject* canvas = SceneObject::FindWithTag("StageCanvas"))
+    if (SceneObject* canvas = SceneObject::FindWithTag(Tags::StageCanvas))
         Instantiate(countInPanel, canvas);
     else
         Log::Error("FallInHole: no StageCanvas for the count-in");
@@ -306,7 +309,7 @@ void FallInHole::PowerupCountdown() {
         // The music player's switch back to the main theme comes with the music player.
         isPowerupActive = false;
         coinMultiplier = 1;
-        powerupCountdown = 15.0f;
+        powerupCountdown = LevelConstants::kPowerupSeconds;
         SetShown(panelPowerupCountdown, false);
         SetShown(ballTrail, false);
     }
@@ -346,7 +349,7 @@ void FallInHole::OnTriggerEnter(Collider& other) {
     SceneObject* obj = other.sceneObject();
     GlobalSettings* gs = GlobalSettings::Instance();
 
-    if (other.CompareTag("DetectorCaida") && !tocoMeta) {
+    if (other.CompareTag(Tags::DetectorCaida) && !tocoMeta) {
         restart = true;
         levelFinished = false;
         tocoSuelo = true;
@@ -360,11 +363,11 @@ void FallInHole::OnTriggerEnter(Collider& other) {
         return;
     }
 
-    if (other.CompareTag("DetectorCaida")) {
+    if (other.CompareTag(Tags::DetectorCaida)) {
         // The goal was entered first: not a fall.
         tocoSuelo = true;
         tocoHoyo = false;
-    } else if (other.CompareTag("DetectorMeta")) {
+    } else if (other.CompareTag(Tags::DetectorMeta)) {
         // Stopping the main and power-up themes comes with the music player.
         if (SoundOn() && fxAudioSource) fxAudioSource->PlayOneShot(tuturinSound, 0.5f);
         restart = false;
@@ -372,7 +375,7 @@ void FallInHole::OnTriggerEnter(Collider& other) {
         tocoMeta = true;
         Destroy(obj);
         Invoke(&FallInHole::PasaNivel, 0.2f);
-    } else if (other.CompareTag("holeAttractor")) {
+    } else if (other.CompareTag(Tags::HoleAttractor)) {
         if (Transform* spot = other.transform()->GetChild(1)) {
             Vector3 p = spot->position();
             playerStartPosition = Vector3(p.x, playerStartPosition.y, p.z);
@@ -384,12 +387,12 @@ void FallInHole::OnTriggerEnter(Collider& other) {
         holeColliderPos = other.transform()->position();
         fallenIntoHole = true;
         tocoHoyo = true;
-    } else if (other.CompareTag("HoleAttractorMeta")) {
+    } else if (other.CompareTag(Tags::HoleAttractorMeta)) {
         if (SoundOn() && audioSource) audioSource->PlayOneShot(impact);
         if (rb) rb->SetVelocity(Vector3(0.0f));
         holeColliderPos = other.transform()->position();
         tocoHoyo = true;
-    } else if (other.CompareTag("WaterAttractor")) {
+    } else if (other.CompareTag(Tags::WaterAttractor)) {
         SceneObject* hole = FindClosestHole();
         Transform* spot = hole ? hole->transform()->GetChild(1) : nullptr;
         if (spot) {
@@ -404,14 +407,14 @@ void FallInHole::OnTriggerEnter(Collider& other) {
         tocoHoyo = true;
     }
 
-    if (other.CompareTag("Moneda")) {
+    if (other.CompareTag(Tags::Moneda)) {
         conteoMonedas += coinMultiplier;
         SetLabel(textoMonedas, std::to_string(conteoMonedas));
         Instantiate(chispasMonedas, other.transform()->position(), Quaternion(1, 0, 0, 0));
         Destroy(obj);
     }
 
-    if (other.CompareTag("Powerup2x")) {
+    if (other.CompareTag(Tags::Powerup2x)) {
         coinMultiplier = gs ? gs->powerUpMultiplier : 2;
         SetShown(panelPowerupCountdown, true);
         isPowerupActive = true;
@@ -425,7 +428,7 @@ void FallInHole::OnTriggerEnter(Collider& other) {
 
 void FallInHole::OnCollisionEnter(const Collision& collision) {
     if (!SoundOn() || countIn || !collision.sceneObject ||
-        !collision.sceneObject->CompareTag("Wood") || !audioSource)
+        !collision.sceneObject->CompareTag(Tags::Wood) || !audioSource)
         return;
     const float r = glm::length(collision.relativeVelocity);
     audioSource->SetPitch(Mathf::Clamp(r / velPitch, 0.4f, 1.0f));
@@ -436,7 +439,7 @@ SceneObject* FallInHole::FindClosestHole() const {
     SceneObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     const Vector3 here = transform()->position();
-    for (SceneObject* hole : SceneObject::FindGameObjectsWithTag("holeAttractor")) {
+    for (SceneObject* hole : SceneObject::FindGameObjectsWithTag(Tags::HoleAttractor)) {
         const Vector3 d = hole->transform()->position() - here;
         const float distance = glm::dot(d, d);
         if (distance < bestDistance) {

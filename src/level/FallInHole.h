@@ -8,6 +8,7 @@
 // Fields are in the order the level scenes and the other controllers know them. The
 // configured ones are set by the level builder; the found ones are looked up on creation;
 // the rest start at the values below and change during play.
+#include "level/LevelConstants.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -46,7 +47,7 @@ public:
     bool mustLoadPreviousLevel = false;
     bool isPowerupActive = false;
     int coinMultiplier = 1;
-    float powerupCountdown = 15.0f;
+    float powerupCountdown = LevelConstants::kPowerupSeconds;
     float velVolume = 2.0f;  // contact speed for full volume of the wooden knock
     float velPitch = 2.0f;   // contact speed for full pitch of the wooden knock
     float secondsCount = 0.0f;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "level/LevelNumbers.h"
 #include "platform/core/Paths.h"
 
 namespace fs = std::filesystem;
@@ -378,7 +379,8 @@ private:
         }
         int n = 0;
         if (word.text == "level") {
-            if (!ParseWhole(value.text, n) || n < 1 || n > LevelFile::kMaxLevelNumber)
+            n = LevelNumbers::Parse(value.text);
+            if (n == 0)
                 return Fail(lineNo, value.column,
                             "level " + Quoted(value.text) +
                                 " is not a level number; expected a whole number from 1 to " +
@@ -639,9 +641,7 @@ private:
 int NumberInFileName(const std::string& name) {
     if (name.size() != 12 || name.compare(0, 5, "level") != 0 || name.compare(8, 4, ".txt") != 0)
         return 0;
-    int n = 0;
-    if (!ParseWhole(std::string_view(name).substr(5, 3), n)) return 0;
-    return n;
+    return LevelNumbers::Parse(std::string_view(name).substr(5, 3));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "level/LevelData.h"
+#include "level/LevelNumbers.h"
 
 struct LevelError {
     std::string file;
@@ -40,7 +41,7 @@ struct LevelFileResult {
 
 namespace LevelFile {
 
-constexpr int kMaxLevelNumber = 160;  // four stages of forty
+constexpr int kMaxLevelNumber = LevelNumbers::kMaxLevelNumber;
 constexpr int kMaxThreeStarTime = 3600;
 constexpr int kMaxMapSide = 64;  // columns or rows
 constexpr std::size_t kMaxFileBytes = 256 * 1024;

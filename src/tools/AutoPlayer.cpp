@@ -1,97 +1,26 @@
 #include "tools/AutoPlayer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
-#include <queue>
-#include <string>
-#include <system_error>
-#include <utility>
-
-#include <unistd.h>
 
 #include "ball/PlayerController.h"
 #include "level/FallInHole.h"
-#include "level/LevelFile.h"
-#include "platform/app/HeadlessHost.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Paths.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/storage/PreferenceStore.h"
 #include "scenes/LevelScene.h"
 #include "settings/GlobalSettings.h"
 
 using namespace vx;
-namespace fs = std::filesystem;
+using AutoPlan::Flat;
 
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// ---------------------------------------------------------------- what the ball meets
-
-// Trigger sizes as the level builder makes them; the reaches below follow from them and the
-// ball's radius (the ball's centre rides kBall above the floor).
-constexpr float kBall = LevelScene::kBallRadius;
-constexpr float kHoleTrigger = 0.4f;  // sphere on the floor's top, holes and the goal
-constexpr float kWaterHalf = 0.45f;   // water box, half its width
-constexpr float kWaterTop = 0.1f;     // height of the water box's top over the floor
-constexpr float kCoinTrigger = 0.25f;
-constexpr float kCoinHeight = 0.35f;
-
-// How far from a hole's centre the ball's centre is caught by its pull.
-float HoleReach() {
-    return std::sqrt((kHoleTrigger + kBall) * (kHoleTrigger + kBall) - kBall * kBall);
-}
-// How far beyond the water box's edge the ball touches it.
-float WaterReach() {
-    const float gap = kBall - kWaterTop;
-    return gap < kBall ? std::sqrt(kBall * kBall - gap * gap) : 0.0f;
-}
-// How close to a coin's centre the ball's centre picks it up.
-float CoinReach() {
-    const float up = kCoinHeight - kBall;
-    return std::sqrt((kCoinTrigger + kBall) * (kCoinTrigger + kBall) - up * up);
-}
-
-// ---------------------------------------------------------------- planning constants
-
-constexpr float kGrid = 0.1f;              // search grid spacing
-constexpr float kHazardMin = 0.3f;         // the ball's centre keeps at least this from a hazard
-constexpr float kHazardEasy = 1.0f;        // beyond this a hazard costs nothing
-constexpr float kHazardRisk = 3.0f;        // cost factor near a hazard: 1 + this at kHazardMin
-constexpr float kWallMin = kBall + 0.03f;  // the ball's centre cannot come closer to a wall
-constexpr float kWallEasy = 0.5f;
-constexpr float kWallRisk = 0.5f;     // scraping a wall slows the ball and throws it off line
-constexpr float kVisitRadius = 0.3f;  // a coin is aimed at within this of its centre
-constexpr float kGoalMargin = 0.3f;   // legs before the last keep this far outside the goal
-constexpr int kMaxExactPoints = 16;   // items the route order is searched exactly for
-
-// Speed profile (units a second, units a second squared).
-constexpr float kSpeedMin = 0.45f;
-constexpr float kSpeedMax = 2.0f;
-constexpr float kSpeedFastClearance = 1.2f;  // full speed this far from every hazard
-constexpr float kBrake = 1.1f;
-constexpr float kAccelerate = 1.6f;
-constexpr float kCornerSpan = 0.25f;  // a turn slows the route this far before and after it
-constexpr float kGoalApproachSpeed = 1.0f;
-
-// What a route is worth: a coin is worth kSecondsPerCoin seconds of rolling.
-constexpr float kSecondsPerCoin = 4.0f;
-constexpr float kPowerupSeconds = 15.0f;  // the power-up's countdown
-constexpr float kPowerupSafety = 2.0f;    // coins planned this close to its end are not counted
-constexpr int kPlannedMultiplier = 2;
-
-// ---------------------------------------------------------------- steering constants
 
 constexpr float kMaxTilt = 0.25f;
 constexpr float kVelocityGain = 4.0f;  // per second: how hard a speed error is corrected
@@ -99,612 +28,15 @@ constexpr float kLookBase = 0.3f;
 constexpr float kLookPerSpeed = 0.3f;  // lookahead grows with speed (seconds)
 constexpr float kReachedVisit = 0.2f;  // a visit whose item would not go counts as done here
 
-// ---------------------------------------------------------------- geometry
-
 float Len(Vector2 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
+    return AutoPlan::Length(v);
 }
-Vector2 Flat(const Vector3& p) {
-    return {p.x, p.z};
-}
-// World (ToWorld of the level) back to the level's x and z.
+// A world position back to the level's x and z.
 Vector2 LevelFromWorld(const Vector3& w) {
-    return {w.z, -w.x};
-}
-
-// Signed distance from q to an axis-aligned square: negative inside.
-float SquareDistance(Vector2 q, Vector2 centre, float half) {
-    const float dx = std::fabs(q.x - centre.x) - half;
-    const float dz = std::fabs(q.y - centre.y) - half;
-    const float outside = Len(Vector2(std::max(dx, 0.0f), std::max(dz, 0.0f)));
-    return outside + std::min(std::max(dx, dz), 0.0f);
-}
-
-Cell CellOf(const LevelData& level, Vector2 q) {
-    return {static_cast<int>(std::floor(q.x + level.width * 0.5f)),
-            static_cast<int>(std::floor(q.y + level.height * 0.5f))};
-}
-
-constexpr int kReachCells = 2;  // tiles further than this are further than any margin
-
-float WallClearance(const LevelData& level, Vector2 q) {
-    float best = 3.0f;
-    const Cell at = CellOf(level, q);
-    for (int dr = -kReachCells; dr <= kReachCells; ++dr)
-        for (int dc = -kReachCells; dc <= kReachCells; ++dc) {
-            const Cell c{at.col + dc, at.row + dr};
-            if (level.At(c) != Tile::Wall || !level.Inside(c)) continue;
-            best = std::min(best, SquareDistance(q, Flat(level.CellCentre(c)), 0.5f));
-        }
-    return best;
-}
-
-float GoalDistance(const LevelData& level, Vector2 q) {
-    return Len(q - Flat(level.goalPosition));
-}
-
-// ---------------------------------------------------------------- the search grid
-
-struct Grid {
-    int nx = 0, nz = 0;
-    float x0 = 0, z0 = 0;
-    std::vector<float> hazard, wall, goal, weight;
-    std::vector<uint8_t> open;      // passable on the way
-    std::vector<uint8_t> openGoal;  // passable on the last leg, into the goal
-
-    int size() const { return nx * nz; }
-    Vector2 Pos(int i) const {
-        return {x0 + (static_cast<float>(i % nx) + 0.5f) * kGrid,
-                z0 + (static_cast<float>(i / nx) + 0.5f) * kGrid};
-    }
-    int Nearest(Vector2 q) const {
-        const int ix = std::clamp(static_cast<int>(std::floor((q.x - x0) / kGrid)), 0, nx - 1);
-        const int iz = std::clamp(static_cast<int>(std::floor((q.y - z0) / kGrid)), 0, nz - 1);
-        return iz * nx + ix;
-    }
-};
-
-float Weight(float hazard, float wall) {
-    const float h = std::clamp((kHazardEasy - hazard) / (kHazardEasy - kHazardMin), 0.0f, 1.0f);
-    const float w = std::clamp((kWallEasy - wall) / (kWallEasy - kWallMin), 0.0f, 1.0f);
-    return 1.0f + kHazardRisk * h * h + kWallRisk * w * w;
-}
-
-Grid MakeGrid(const LevelData& level) {
-    Grid g;
-    g.nx = static_cast<int>(std::lround(level.width / kGrid));
-    g.nz = static_cast<int>(std::lround(level.height / kGrid));
-    g.x0 = -level.width * 0.5f;
-    g.z0 = -level.height * 0.5f;
-    const int n = g.size();
-    g.hazard.resize(n);
-    g.wall.resize(n);
-    g.goal.resize(n);
-    g.weight.resize(n);
-    g.open.resize(n);
-    g.openGoal.resize(n);
-    const float goalZone = HoleReach() - 0.1f;
-    for (int i = 0; i < n; ++i) {
-        const Vector2 q = g.Pos(i);
-        g.hazard[i] = HazardClearance(level, q);
-        g.wall[i] = WallClearance(level, q);
-        g.goal[i] = GoalDistance(level, q);
-        g.weight[i] = Weight(g.hazard[i], g.wall[i]);
-        const bool free = g.hazard[i] >= kHazardMin && g.wall[i] >= kWallMin;
-        g.open[i] = free && g.goal[i] >= HoleReach() + kGoalMargin;
-        // Inside the goal's pull nothing else can catch the ball.
-        g.openGoal[i] = (free || g.goal[i] < goalZone) && g.wall[i] >= kWallMin;
-    }
-    return g;
-}
-
-struct Search {
-    std::vector<float> dist;
-    std::vector<int> parent;
-};
-
-// Cheapest ways from `source`, 8 neighbours, cost = length times the mean of the two nodes'
-// weights (so a way costs the same in both directions). Stops once every node of `targets`
-// is settled; with no targets it settles everything reachable.
-Search Dijkstra(const Grid& g, int source, bool intoGoal, const std::vector<int>& targets = {}) {
-    const std::vector<uint8_t>& open = intoGoal ? g.openGoal : g.open;
-    Search s;
-    s.dist.assign(g.size(), kInf);
-    s.parent.assign(g.size(), -1);
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    s.dist[source] = 0.0f;
-    queue.push({0.0f, source});
-    static const int kDx[] = {1, -1, 0, 0, 1, 1, -1, -1};
-    static const int kDz[] = {0, 0, 1, -1, 1, -1, 1, -1};
-    const float diagonal = kGrid * std::sqrt(2.0f);
-    std::vector<uint8_t> wanted(targets.empty() ? 0 : g.size(), 0);
-    size_t left = 0;
-    for (int t : targets) {
-        if (t < 0 || wanted[t]) continue;
-        wanted[t] = 1;
-        ++left;
-    }
-    while (!queue.empty()) {
-        auto [d, i] = queue.top();
-        queue.pop();
-        if (d > s.dist[i]) continue;
-        if (!wanted.empty() && wanted[i]) {
-            wanted[i] = 0;
-            if (--left == 0) break;
-        }
-        const int ix = i % g.nx, iz = i / g.nx;
-        for (int k = 0; k < 8; ++k) {
-            const int jx = ix + kDx[k], jz = iz + kDz[k];
-            if (jx < 0 || jz < 0 || jx >= g.nx || jz >= g.nz) continue;
-            const int j = jz * g.nx + jx;
-            if (!open[j]) continue;
-            // A diagonal step may not cut the corner of a closed node.
-            if (k >= 4 && (!open[iz * g.nx + jx] || !open[jz * g.nx + ix])) continue;
-            const float step = (k < 4 ? kGrid : diagonal) * 0.5f * (g.weight[i] + g.weight[j]);
-            if (d + step < s.dist[j]) {
-                s.dist[j] = d + step;
-                s.parent[j] = i;
-                queue.push({s.dist[j], j});
-            }
-        }
-    }
-    return s;
-}
-
-// The passable node nearest to q (within `radius`), or -1.
-int NearestOpen(const Grid& g, Vector2 q, float radius) {
-    int best = -1;
-    float bestD = kInf;
-    const int r = static_cast<int>(std::ceil(radius / kGrid)) + 1;
-    const int c = g.Nearest(q);
-    const int cx = c % g.nx, cz = c / g.nx;
-    for (int dz = -r; dz <= r; ++dz)
-        for (int dx = -r; dx <= r; ++dx) {
-            const int x = cx + dx, z = cz + dz;
-            if (x < 0 || z < 0 || x >= g.nx || z >= g.nz) continue;
-            const int i = z * g.nx + x;
-            const float d = Len(g.Pos(i) - q);
-            if (!g.open[i] || d > radius || d >= bestD) continue;
-            best = i;
-            bestD = d;
-        }
-    return best;
-}
-
-// Where to aim for an item: the safest passable node close to its centre.
-int VisitNode(const Grid& g, Vector2 centre) {
-    int best = -1;
-    float bestScore = -kInf;
-    // Leave room for steering off by a little and still pick the coin up.
-    const float radius = std::min(kVisitRadius, CoinReach() - 0.2f);
-    const int r = static_cast<int>(std::ceil(radius / kGrid)) + 1;
-    const int c = g.Nearest(centre);
-    const int cx = c % g.nx, cz = c / g.nx;
-    for (int dz = -r; dz <= r; ++dz)
-        for (int dx = -r; dx <= r; ++dx) {
-            const int x = cx + dx, z = cz + dz;
-            if (x < 0 || z < 0 || x >= g.nx || z >= g.nz) continue;
-            const int i = z * g.nx + x;
-            const float d = Len(g.Pos(i) - centre);
-            if (!g.open[i] || d > radius) continue;
-            const float score = std::min(g.hazard[i], kHazardEasy) - 0.5f * d;
-            if (score > bestScore) {
-                best = i;
-                bestScore = score;
-            }
-        }
-    return best;
-}
-
-// ---------------------------------------------------------------- smoothing
-
-// Whether the ball may roll straight from a to b: every point keeps `clearance` from the
-// hazards, clears the walls, and stays out of the goal unless this is the last leg.
-bool StraightIsSafe(const LevelData& level, Vector2 a, Vector2 b, float clearance, bool intoGoal) {
-    const float length = Len(b - a);
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / 0.05f)));
-    for (int k = 0; k <= steps; ++k) {
-        const Vector2 q = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
-        const float goal = GoalDistance(level, q);
-        if (intoGoal && goal < HoleReach() - 0.1f) continue;
-        if (!intoGoal && goal < HoleReach() + kGoalMargin) return false;
-        if (HazardClearance(level, q) < clearance) return false;
-        if (WallClearance(level, q) < kWallMin) return false;
-    }
-    return true;
-}
-
-// Pulls a grid path straight where that keeps it as safe as the path it replaces.
-std::vector<Vector2> Straighten(const LevelData& level, const Grid& g,
-                                const std::vector<int>& nodes, bool intoGoal) {
-    std::vector<Vector2> out;
-    if (nodes.empty()) return out;
-    out.push_back(g.Pos(nodes.front()));
-    size_t i = 0;
-    while (i + 1 < nodes.size()) {
-        size_t best = i + 1;
-        float lowest = g.hazard[nodes[i]];
-        for (size_t j = i + 1; j < nodes.size(); ++j) {
-            lowest = std::min(lowest, g.hazard[nodes[j]]);
-            const float need = std::min(lowest, kHazardEasy) - 0.02f;
-            if (StraightIsSafe(level, g.Pos(nodes[i]), g.Pos(nodes[j]), need, intoGoal)) {
-                best = j;
-            } else if (j > best + 8) {
-                break;  // well past the last straight line that worked
-            }
-        }
-        out.push_back(g.Pos(nodes[best]));
-        i = best;
-    }
-    return out;
-}
-
-// ---------------------------------------------------------------- the order of items
-
-struct Point {
-    int item = -1;  // LevelData item, -1 for the start
-    bool coin = false;
-    int node = -1;
-    Search search;  // from this point, goal closed
-};
-
-struct Plan {
-    std::vector<int> order;  // indices into the points list (items only)
-    float value = -kInf;
-    int coins = 0;
-    int score = 0;
-};
-
-float SecondsFor(float cost, int visits) {
-    return cost / 1.2f + 0.3f * static_cast<float>(visits);
-}
-
-// Value of visiting `order` (points), with the power-up's window estimated from the costs.
-Plan Evaluate(const std::vector<int>& order, const std::vector<Point>& pts,
-              const std::vector<std::vector<float>>& cost, const std::vector<float>& toGoal,
-              int start) {
-    Plan p;
-    p.order = order;
-    float t = 0.0f, total = 0.0f;
-    float powerEnd = -1.0f;
-    int prev = start;
-    for (size_t v = 0; v < order.size(); ++v) {
-        const int k = order[v];
-        total += cost[prev][k];
-        t = SecondsFor(total, static_cast<int>(v) + 1);
-        if (pts[k].coin) {
-            p.coins += 1;
-            p.score += (t < powerEnd - kPowerupSafety) ? kPlannedMultiplier : 1;
-        } else if (powerEnd < 0.0f || t > powerEnd) {
-            powerEnd = t + kPowerupSeconds;
-        }
-        prev = k;
-    }
-    total += toGoal[prev];
-    p.value = static_cast<float>(p.score) -
-              SecondsFor(total, static_cast<int>(order.size())) / kSecondsPerCoin;
-    return p;
-}
-
-// Enough coins first (up to the required count), then value.
-bool Better(const Plan& a, const Plan& b, int required) {
-    if (b.value == -kInf) return a.value > -kInf;
-    const int ka = std::min(a.coins, required), kb = std::min(b.coins, required);
-    if (ka != kb) return ka > kb;
-    return a.value > b.value;
-}
-
-// Best order over at most kMaxExactPoints items: a search over subsets for each way to start
-// (anywhere, or with a power-up first), then the exact value of the cheapest orders.
-Plan ChooseOrder(const std::vector<Point>& pts, const std::vector<std::vector<float>>& cost,
-                 const std::vector<float>& toGoal, int start, const std::vector<int>& items,
-                 int required) {
-    const int n = static_cast<int>(items.size());
-    const size_t full = size_t{1} << n;
-    std::vector<float> dp(full * n);
-    std::vector<int8_t> parent(full * n);
-    Plan best;
-    best.value = -kInf;
-
-    std::vector<int> powerups;
-    for (int i = 0; i < n; ++i)
-        if (!pts[items[i]].coin) powerups.push_back(i);
-    std::vector<int> starts{-1};  // -1: any first item
-    starts.insert(starts.end(), powerups.begin(), powerups.end());
-
-    struct Candidate {
-        float bound;
-        size_t mask;
-        int last;
-    };
-
-    for (int first : starts) {
-        std::fill(dp.begin(), dp.end(), kInf);
-        for (int i = 0; i < n; ++i) {
-            if (first >= 0 && i != first) continue;
-            dp[(size_t{1} << i) * n + i] = cost[start][items[i]];
-        }
-        for (size_t mask = 1; mask < full; ++mask)
-            for (int last = 0; last < n; ++last) {
-                const float here = dp[mask * n + last];
-                if (!(mask >> last & 1) || here == kInf) continue;
-                for (int next = 0; next < n; ++next) {
-                    if (mask >> next & 1) continue;
-                    const float c = here + cost[items[last]][items[next]];
-                    const size_t m = mask | (size_t{1} << next);
-                    if (c < dp[m * n + next]) {
-                        dp[m * n + next] = c;
-                        parent[m * n + next] = static_cast<int8_t>(last);
-                    }
-                }
-            }
-
-        // Masks that take enough coins, by the most they could be worth.
-        std::vector<Candidate> candidates;
-        int reachable = 0;
-        for (size_t mask = 1; mask < full; ++mask) {
-            float fin = kInf;
-            int last = -1;
-            for (int l = 0; l < n; ++l) {
-                if (!(mask >> l & 1) || dp[mask * n + l] == kInf) continue;
-                const float c = dp[mask * n + l] + toGoal[items[l]];
-                if (c < fin) {
-                    fin = c;
-                    last = l;
-                }
-            }
-            if (last < 0) continue;
-            int coins = 0, visits = 0;
-            bool power = false;
-            for (int i = 0; i < n; ++i) {
-                if (!(mask >> i & 1)) continue;
-                ++visits;
-                if (pts[items[i]].coin)
-                    ++coins;
-                else
-                    power = true;
-            }
-            reachable = std::max(reachable, coins);
-            const float bound = static_cast<float>(coins * (power ? kPlannedMultiplier : 1)) -
-                                SecondsFor(fin, visits) / kSecondsPerCoin;
-            candidates.push_back({bound, mask, last});
-        }
-        if (first < 0) {
-            Plan direct = Evaluate({}, pts, cost, toGoal, start);
-            if (Better(direct, best, required)) best = direct;
-        }
-        const int need = std::min(required, reachable);
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
-        Plan bestHere;
-        for (const Candidate& c : candidates) {
-            if (c.bound <= bestHere.value && bestHere.coins >= need) break;
-            std::vector<int> order;
-            size_t mask = c.mask;
-            int last = c.last;
-            while (last >= 0) {
-                order.push_back(items[last]);
-                const size_t prevMask = mask & ~(size_t{1} << last);
-                const int prev = prevMask ? parent[mask * n + last] : -1;
-                mask = prevMask;
-                last = prev;
-            }
-            std::reverse(order.begin(), order.end());
-            Plan p = Evaluate(order, pts, cost, toGoal, start);
-            if (p.coins < need) continue;
-            if (p.value > bestHere.value) bestHere = p;
-        }
-        if (Better(bestHere, best, required)) best = bestHere;
-    }
-    return best;
-}
-
-// When the exact search gave nothing: every item, nearest first.
-Plan ChooseGreedy(const std::vector<Point>& pts, const std::vector<std::vector<float>>& cost,
-                  const std::vector<float>& toGoal, int start, std::vector<int> items) {
-    std::vector<int> order;
-    int at = start;
-    while (!items.empty()) {
-        auto next = std::min_element(items.begin(), items.end(),
-                                     [&](int a, int b) { return cost[at][a] < cost[at][b]; });
-        if (cost[at][*next] == kInf) break;
-        order.push_back(*next);
-        at = *next;
-        items.erase(next);
-    }
-    return Evaluate(order, pts, cost, toGoal, start);
-}
-
-// ---------------------------------------------------------------- the speed profile
-
-void ProfileSpeeds(AutoRoute& route, const std::vector<Vector2>& corners) {
-    auto& s = route.samples;
-    for (auto& x : s) {
-        const float f =
-            std::clamp((x.clearance - kHazardMin) / (kSpeedFastClearance - kHazardMin), 0.0f, 1.0f);
-        x.speed = kSpeedMin + (kSpeedMax - kSpeedMin) * f;
-    }
-    // Turns: the sharper, the slower, around the corner.
-    for (size_t k = 1; k + 1 < corners.size(); ++k) {
-        const Vector2 a = corners[k] - corners[k - 1], b = corners[k + 1] - corners[k];
-        const float la = Len(a), lb = Len(b);
-        if (la < 1e-4f || lb < 1e-4f) continue;
-        const float c = std::clamp((a.x * b.x + a.y * b.y) / (la * lb), -1.0f, 1.0f);
-        const float limit = kSpeedMin + (kSpeedMax - kSpeedMin) * std::pow(std::max(c, 0.0f), 2.0f);
-        for (auto& x : s)
-            if (Len(x.p - corners[k]) < kCornerSpan) x.speed = std::min(x.speed, limit);
-    }
-    // The goal: arrive steady enough to drop in.
-    for (auto& x : s)
-        if (route.length - x.s < 0.6f) x.speed = std::min(x.speed, kGoalApproachSpeed);
-    // Brake in time for every slow stretch.
-    for (size_t k = s.size() - 1; k-- > 0;) {
-        const float ds = s[k + 1].s - s[k].s;
-        s[k].speed =
-            std::min(s[k].speed, std::sqrt(s[k + 1].speed * s[k + 1].speed + 2 * kBrake * ds));
-    }
-    // The time it takes, accelerating from rest.
-    float v = 0.0f, t = 0.0f;
-    for (size_t k = 1; k < s.size(); ++k) {
-        const float ds = s[k].s - s[k - 1].s;
-        const float next = std::min(s[k].speed, std::sqrt(v * v + 2 * kAccelerate * ds));
-        t += ds / std::max(0.5f * (v + next), 0.05f);
-        v = next;
-    }
-    route.plannedSeconds = t;
+    return Flat(LevelScene::FromWorld(w));
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- planning
-
-float HazardClearance(const LevelData& level, Vector2 q) {
-    // Beyond the map is open space.
-    const float hw = level.width * 0.5f, hh = level.height * 0.5f;
-    float best = std::min(std::min(q.x + hw, hw - q.x), std::min(q.y + hh, hh - q.y));
-    if (best < 0.0f) {
-        const float dx = std::max(std::fabs(q.x) - hw, 0.0f),
-                    dz = std::max(std::fabs(q.y) - hh, 0.0f);
-        return -Len(Vector2(dx, dz));
-    }
-    best = std::min(best, 3.0f);
-    const Cell at = CellOf(level, q);
-    for (int dr = -kReachCells; dr <= kReachCells; ++dr)
-        for (int dc = -kReachCells; dc <= kReachCells; ++dc) {
-            const Cell c{at.col + dc, at.row + dr};
-            if (!level.Inside(c)) continue;
-            const Vector2 centre = Flat(level.CellCentre(c));
-            switch (level.At(c)) {
-                case Tile::Empty:
-                    best = std::min(best, SquareDistance(q, centre, 0.5f));
-                    break;
-                case Tile::Hole:
-                    best = std::min(best, std::min(SquareDistance(q, centre, 0.5f),
-                                                   Len(q - centre) - HoleReach()));
-                    break;
-                case Tile::Water:
-                    best = std::min(best, SquareDistance(q, centre, kWaterHalf) - WaterReach());
-                    break;
-                default:
-                    break;
-            }
-        }
-    return best;
-}
-
-AutoRoute PlanRoute(const LevelData& level) {
-    AutoRoute route;
-    const Grid g = MakeGrid(level);
-
-    // Points: the start, then every item with a safe spot to take it from.
-    std::vector<Point> pts;
-    Point start;
-    start.node = NearestOpen(g, Flat(level.ballStartPosition), 0.6f);
-    if (start.node < 0) {
-        route.error = "the ball starts too close to a hazard";
-        return route;
-    }
-    pts.push_back(std::move(start));
-    for (size_t i = 0; i < level.items.size(); ++i) {
-        const LevelItem& it = level.items[i];
-        Point p;
-        p.item = static_cast<int>(i);
-        p.coin = it.kind == ItemKind::Coin;
-        p.node = VisitNode(g, Flat(it.position));
-        if (p.node >= 0) pts.push_back(std::move(p));  // else too close to a hazard to take
-    }
-    std::vector<int> nodes;
-    for (const Point& p : pts) nodes.push_back(p.node);
-    Search intoGoal = Dijkstra(g, g.Nearest(Flat(level.goalPosition)), true, nodes);
-    if (intoGoal.dist[pts[0].node] == kInf) {
-        route.error = "no safe way from the start to the goal";
-        return route;
-    }
-    // Ways cost the same both ways, so each search only needs the points after its own.
-    const int count = static_cast<int>(pts.size());
-    for (int a = 0; a + 1 < count; ++a)
-        pts[a].search =
-            Dijkstra(g, pts[a].node, false, std::vector<int>(nodes.begin() + a + 1, nodes.end()));
-    std::vector<std::vector<float>> cost(count, std::vector<float>(count, kInf));
-    std::vector<float> toGoal(count, kInf);
-    for (int a = 0; a < count; ++a) {
-        toGoal[a] = intoGoal.dist[pts[a].node];
-        cost[a][a] = 0.0f;
-        for (int b = a + 1; b < count; ++b)
-            cost[a][b] = cost[b][a] = pts[a].search.dist[pts[b].node];
-    }
-    std::vector<int> items;  // the points the ball can reach and leave for the goal
-    for (int a = 1; a < count; ++a)
-        if (cost[0][a] < kInf && toGoal[a] < kInf) items.push_back(a);
-
-    const int required = (2 * level.totalCoins + 2) / 3;
-    // Too many items to order exactly: keep those least out of the way.
-    if (static_cast<int>(items.size()) > kMaxExactPoints) {
-        std::stable_sort(items.begin(), items.end(), [&](int a, int b) {
-            return cost[0][a] + toGoal[a] < cost[0][b] + toGoal[b];
-        });
-        std::vector<int> kept(items.begin(), items.begin() + kMaxExactPoints);
-        items = kept;
-    }
-    Plan plan = items.empty() ? Evaluate({}, pts, cost, toGoal, 0)
-                              : ChooseOrder(pts, cost, toGoal, 0, items, required);
-    if (plan.value == -kInf) plan = ChooseGreedy(pts, cost, toGoal, 0, items);
-
-    // The legs, straightened, joined into one path.
-    std::vector<Vector2> corners;
-    std::vector<size_t> visitCorner;  // corner index of each visit
-    int at = 0;
-    auto addLeg = [&](const std::vector<int>& nodes, bool goalLeg) {
-        std::vector<Vector2> leg = Straighten(level, g, nodes, goalLeg);
-        for (size_t k = corners.empty() ? 0 : 1; k < leg.size(); ++k) corners.push_back(leg[k]);
-    };
-    for (int k : plan.order) {
-        // The search of the earlier point of the two holds the way between them.
-        std::vector<int> leg;
-        if (at < k) {
-            for (int i = pts[k].node; i >= 0; i = pts[at].search.parent[i]) leg.push_back(i);
-            std::reverse(leg.begin(), leg.end());
-        } else {
-            for (int i = pts[at].node; i >= 0; i = pts[k].search.parent[i]) leg.push_back(i);
-        }
-        addLeg(leg, false);
-        visitCorner.push_back(corners.size() - 1);
-        at = k;
-    }
-    {
-        std::vector<int> leg;
-        for (int i = pts[at].node; i >= 0; i = intoGoal.parent[i]) leg.push_back(i);
-        addLeg(leg, true);
-        corners.push_back(Flat(level.goalPosition));
-    }
-
-    // Samples every kSpacing, each corner kept as a sample.
-    std::vector<int> cornerSample(corners.size(), 0);
-    route.samples.push_back({corners[0], 0.0f, 0.0f, HazardClearance(level, corners[0])});
-    for (size_t k = 1; k < corners.size(); ++k) {
-        const Vector2 a = corners[k - 1], b = corners[k];
-        const float length = Len(b - a);
-        const int steps = std::max(1, static_cast<int>(std::ceil(length / AutoRoute::kSpacing)));
-        const float s0 = route.samples.back().s;
-        for (int i = 1; i <= steps; ++i) {
-            const float f = static_cast<float>(i) / static_cast<float>(steps);
-            const Vector2 q = a + (b - a) * f;
-            route.samples.push_back({q, s0 + length * f, 0.0f, HazardClearance(level, q)});
-        }
-        cornerSample[k] = static_cast<int>(route.samples.size()) - 1;
-    }
-    route.length = route.samples.back().s;
-    for (size_t v = 0; v < plan.order.size(); ++v)
-        route.visits.push_back({pts[plan.order[v]].item, cornerSample[visitCorner[v]]});
-    ProfileSpeeds(route, corners);
-    route.plannedCoins = plan.coins;
-    route.plannedScore = plan.score;
-    route.ok = true;
-    return route;
-}
-
-// ---------------------------------------------------------------- the player
 
 AutoPlayer::AutoPlayer() {
     ExposeField("finished", finished);
@@ -719,41 +51,32 @@ AutoPlayer::AutoPlayer() {
 void AutoPlayer::Start() {
     Input::FeedDeviceType(DeviceType::Handheld);
     Input::FeedAcceleration(Vector3(0.0f, 0.0f, -1.0f));
-    controller_ = FallInHole::Instance();
-    if (!controller_ || !level) {
+    if (!controller || !level) {
         Finish("no level", false);
         return;
     }
-    ball_ = controller_->sceneObject();
+    ball_ = controller->sceneObject();
     // How hard a tilt pushes, as a player learns by feel: the tilt control adds
     // d * speed * step as a force each step, and a rolling ball turns 2/7 of it into spin.
     const auto* pc = ball_->GetComponent<PlayerController>();
-    const RigidBody* rb = controller_->rb.get();
+    const RigidBody* rb = controller->rb.get();
     if (pc && rb && pc->speed > 0.0f && rb->mass > 0.0f)
         accelPerG_ = pc->speed * Time::fixedDeltaTime / rb->mass * (5.0f / 7.0f);
-    std::vector<SceneObject*> coins = SceneObject::FindGameObjectsWithTag("Moneda");
-    std::vector<SceneObject*> powers = SceneObject::FindGameObjectsWithTag("Powerup2x");
-    coinsAtStart_ = static_cast<int>(coins.size());
+    items.resize(level->items.size());
+    coinsAtStart_ = CoinsLeft();
     route_ = PlanRoute(*level);
     if (!route_.ok) {
         Log::Warning("AutoPlayer: " + route_.error);
         Finish("no route", false);
         return;
     }
-    // Match each item of the level to the object the builder made for it.
-    itemObjects_.resize(level->items.size());
-    for (size_t i = 0; i < level->items.size(); ++i) {
-        const LevelItem& it = level->items[i];
-        const Vector2 want = Flat(it.position);
-        for (SceneObject* o : it.kind == ItemKind::Coin ? coins : powers)
-            if (Len(LevelFromWorld(o->transform()->position()) - want) < 0.25f) itemObjects_[i] = o;
-    }
 }
 
 int AutoPlayer::CoinsLeft() const {
     int n = 0;
-    for (SceneObject* o : SceneObject::FindGameObjectsWithTag("Moneda"))
-        n += o->IsDestroying() ? 0 : 1;
+    if (!level) return n;
+    for (size_t i = 0; i < items.size() && i < level->items.size(); ++i)
+        if (level->items[i].kind == ItemKind::Coin && items[i] && !items[i]->IsDestroying()) ++n;
     return n;
 }
 
@@ -768,7 +91,7 @@ void AutoPlayer::Finish(const char* how, bool wasCleared) {
 
 void AutoPlayer::Update() {
     if (finished) return;
-    FallInHole* fih = controller_.get();
+    FallInHole* fih = controller.get();
     if (!fih || !ball_) {
         Finish("no level", false);
         return;
@@ -784,7 +107,7 @@ void AutoPlayer::Update() {
     }
     const bool pulled = fih->tocoHoyo;
     if (pulled && !wasPulled_ &&
-        GoalDistance(*level, LevelFromWorld(ball_->transform()->position())) > 1.0f)
+        Len(LevelFromWorld(ball_->transform()->position()) - Flat(level->goalPosition)) > 1.0f)
         holeTouches += 1;
     wasPulled_ = pulled;
     coinsTaken = coinsAtStart_ - CoinsLeft();
@@ -811,7 +134,7 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     int gate = last;
     while (nextVisit_ < static_cast<int>(route_.visits.size())) {
         const AutoRoute::Visit& visit = route_.visits[nextVisit_];
-        const auto& obj = itemObjects_[visit.item];
+        const auto& obj = items[visit.item];
         const bool gone = !obj || obj->IsDestroying();
         if (gone || (progress_ >= visit.sample && Len(p - s[visit.sample].p) < kReachedVisit)) {
             ++nextVisit_;
@@ -847,7 +170,7 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
         // Held at a visit whose item is still there, or at the route's end: slow down with
         // the distance left, so the ball stops there rather than rolling past.
         const bool held = target == gate && s[target].s - s[progress_].s < look;
-        const float arrive = std::sqrt(2.0f * kBrake * distance) + 0.3f;
+        const float arrive = std::sqrt(2.0f * AutoRoute::kBrake * distance) + 0.3f;
         wanted = toTarget / distance * std::min(cruise, held ? arrive : cruise);
     }
     Vector2 a = (wanted - v) * kVelocityGain / accelPerG_;
@@ -862,220 +185,7 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
         std::fprintf(stderr,
                      "t %6.2f  at %6.2f %6.2f  route %4d/%d s %6.2f off %.2f  speed %.2f want "
                      "%.2f  tilt %+.3f %+.3f\n",
-                     static_cast<double>(controller_->playedSeconds), p.x, p.y, progress_, last,
+                     static_cast<double>(controller->playedSeconds), p.x, p.y, progress_, last,
                      s[progress_].s, bestD, speed, Len(wanted), a.x, a.y);
     Input::FeedAcceleration(Vector3(x, y, -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))));
 }
-
-// ---------------------------------------------------------------- the runner
-
-namespace AutoPlay {
-
-AutoPlayResult PlayLevel(int number, HeadlessHost& host, float maxGameSeconds) {
-    const fs::path path = LevelFile::PathForLevel(number);
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        AutoPlayResult r;
-        r.level = number;
-        r.outcome = "no level file " + path.string();
-        return r;
-    }
-    LevelFileResult loaded = LevelFile::Load(path);
-    if (!loaded.ok()) {
-        AutoPlayResult r;
-        r.level = number;
-        r.outcome = loaded.error.ToString();
-        return r;
-    }
-    return PlayLevel(std::make_shared<const LevelData>(std::move(*loaded.level)), host,
-                     maxGameSeconds);
-}
-
-AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& host,
-                         float maxGameSeconds, const std::function<void()>& eachFrame) {
-    AutoPlayResult r;
-    if (!data) {
-        r.outcome = "no level";
-        return r;
-    }
-    const int number = data->number;
-    r.level = number;
-    r.name = data->name;
-    r.totalCoins = data->totalCoins;
-    r.threeStarTime = data->maxTimeFor3Stars;
-
-    const auto wallStart = std::chrono::steady_clock::now();
-    const long framesStart = host.framesRun();
-    Engine::Get().Reset();
-    SceneManager::ResetForTests();
-    Input::Reset();
-    Input::FeedDeviceType(DeviceType::Handheld);
-    Input::FeedAcceleration(Vector3(0.0f, 0.0f, -1.0f));
-
-    // The scene is built from the very data the player plans on.
-    const std::string scene = "Level" + std::to_string(number);
-    SceneManager::Register(scene, [data](Scene& s) { LevelScene::Build(s, *data); });
-    if (GlobalSettings* gs = GlobalSettings::Instance())
-        gs->lastPlayedStage = (number - 1) / gs->totalLevelsInStage + 1;
-    if (!SceneManager::LoadScene(scene) || !FallInHole::Instance()) {
-        r.outcome = "the level did not build";
-        return r;
-    }
-    Ref<FallInHole> fih = FallInHole::Instance();
-    Ref<AutoPlayer> player;
-    {
-        BuildScope build;
-        player = SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
-        player->level = data;
-        const char* trace = std::getenv("VEXOL_AUTOPLAY_TRACE");
-        player->trace = trace && *trace && std::string(trace) != "0";
-    }
-    host.RunUntil(
-        [&] {
-            if (!player || !fih || player->finished || fih->playedSeconds > maxGameSeconds)
-                return true;
-            if (eachFrame) eachFrame();
-            return false;
-        },
-        maxGameSeconds + 30.0);
-    if (player && !player->finished) player->outcome = "stuck";
-    if (player) {
-        r.cleared = player->cleared;
-        r.outcome = player->outcome;
-        r.falls = player->falls;
-        r.coinsTaken = player->coinsTaken;
-        r.plannedSeconds = player->route().plannedSeconds;
-        r.maxTrackingError = player->maxTrackingError;
-    }
-    if (fih) {
-        r.seconds = fih->playedSeconds;
-        r.score = fih->conteoMonedas;
-    }
-    r.simulatedSeconds = static_cast<double>(host.framesRun() - framesStart) * host.frameSeconds();
-    r.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    return r;
-}
-
-std::string FormatLine(const AutoPlayResult& r) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "level %d: %s, time %.2f s, coins %d/%d, falls %d", r.level,
-                  r.cleared ? "cleared" : ("not cleared (" + r.outcome + ")").c_str(), r.seconds,
-                  r.coinsTaken, r.totalCoins, r.falls);
-    return buf;
-}
-
-namespace {
-
-bool ParseLevel(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 3) return false;
-    for (char ch : text)
-        if (ch < '0' || ch > '9') return false;
-    out = std::stoi(text);
-    return out >= 1 && out <= LevelFile::kMaxLevelNumber;
-}
-
-// A fresh folder for one level's saved data.
-fs::path FreshDataDir(int level) {
-    std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        fs::path dir = base / ("vexol-autoplay-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(level) + "-" + std::to_string(attempt));
-        if (fs::create_directory(dir, ec)) return dir;
-    }
-    return {};
-}
-
-AutoPlayResult PlayInFreshFolder(int level, bool dataDirGiven) {
-    fs::path dir;
-    if (!dataDirGiven) {
-        dir = FreshDataDir(level);
-        Paths::SetUserDataDir(dir);
-        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
-    }
-    HeadlessHost host;
-    AutoPlayResult r = PlayLevel(level, host);
-    Engine::Get().Reset();
-    if (!dir.empty()) {
-        PreferenceStore::CloseInstance();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    return r;
-}
-
-}  // namespace
-
-int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
-    auto it = std::find(args.begin(), args.end(), "--autoplay");
-    if (it == args.end()) return -1;
-    if (it + 1 == args.end()) {
-        std::fprintf(stderr, "vexol: --autoplay needs a level number or \"all\"\n");
-        return 2;
-    }
-    const std::string what = *(it + 1);
-    for (auto a = args.begin(); a != args.end(); ++a)
-        if (a != it && a != it + 1) {
-            std::fprintf(stderr, "vexol: unknown option %s (see --help)\n", a->c_str());
-            return 2;
-        }
-    std::vector<int> levels;
-    int one = 0;
-    if (what == "all") {
-        levels = LevelFile::ShippedLevels();
-        if (levels.empty()) {
-            std::fprintf(stderr, "vexol: no level files in %s\n",
-                         (Paths::DataDir() / "levels").string().c_str());
-            return 2;
-        }
-    } else if (ParseLevel(what, one)) {
-        levels.push_back(one);
-    } else {
-        std::fprintf(stderr, "vexol: --autoplay needs a level number from 1 to %d or \"all\"\n",
-                     LevelFile::kMaxLevelNumber);
-        return 2;
-    }
-    if (!std::getenv("VEXOL_LOG")) Log::SetLevel(LogLevel::Warning);
-
-    if (what != "all") {
-        AutoPlayResult r = PlayInFreshFolder(one, dataDirGiven);
-        if (r.name.empty() && !r.cleared) {
-            std::fprintf(stderr, "vexol: %s\n", r.outcome.c_str());
-            return 2;
-        }
-        std::printf("%s\n", FormatLine(r).c_str());
-        return r.cleared ? 0 : 1;
-    }
-
-    std::printf("%5s  %-18s %-22s %8s %7s %7s %6s %6s %8s %6s\n", "level", "name", "result", "time",
-                "3-star", "coins", "score", "falls", "planned", "off");
-    int clearedCount = 0;
-    double simulated = 0.0, wall = 0.0;
-    const AutoPlayResult* longest = nullptr;
-    std::vector<AutoPlayResult> results;
-    results.reserve(levels.size());
-    for (int n : levels) {
-        results.push_back(PlayInFreshFolder(n, dataDirGiven));
-        const AutoPlayResult& r = results.back();
-        if (r.name.empty()) std::fprintf(stderr, "vexol: %s\n", r.outcome.c_str());
-        const std::string result = r.cleared ? "cleared" : "not cleared (" + r.outcome + ")";
-        char coins[32];
-        std::snprintf(coins, sizeof coins, "%d/%d", r.coinsTaken, r.totalCoins);
-        std::printf("%5d  %-18.18s %-22.22s %6.2f s %5d s %7s %6d %6d %6.2f s %6.2f\n", r.level,
-                    r.name.c_str(), result.c_str(), r.seconds, r.threeStarTime, coins, r.score,
-                    r.falls, r.plannedSeconds, r.maxTrackingError);
-        clearedCount += r.cleared ? 1 : 0;
-        simulated += r.simulatedSeconds;
-        wall += r.wallSeconds;
-    }
-    for (const AutoPlayResult& r : results)
-        if (r.cleared && (!longest || r.seconds > longest->seconds)) longest = &r;
-    std::printf("%d of %zu cleared; %.1f simulated s in %.2f wall s (%.0fx real time)",
-                clearedCount, results.size(), simulated, wall, wall > 0 ? simulated / wall : 0.0);
-    if (longest) std::printf("; longest clear: level %d, %.2f s", longest->level, longest->seconds);
-    std::printf("\n");
-    return clearedCount == static_cast<int>(results.size()) ? 0 : 1;
-}
-
-}  // namespace AutoPlay

@@ -24,7 +24,8 @@
 #include "scenes/Scenes.h"
 #include "settings/GlobalSettings.h"
 #include "settings/SavedKeys.h"
-#include "tools/AutoPlayer.h"
+#include "tools/AutoPlanner.h"
+#include "tools/AutoPlayRunner.h"
 
 using namespace vx;
 namespace fs = std::filesystem;

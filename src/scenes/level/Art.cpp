@@ -1,0 +1,386 @@
+// The level's art: the board floats in space: a wooden parquet on a thick base, walls of
+// darker wood, round holes and the glowing goal cut through it, water pools, gold coins, a
+// violet power-up gem, the ball with its shadow and halo, a sun with a shadow map, and a
+// camera rig that frames the whole board for the screen and sways with the tilt.
+#include "ball/Billboard.h"
+#include "ball/CameraMovement.h"
+#include "ball/sombraBola.h"
+#include "ball/spriteBola.h"
+#include "level/LevelConstants.h"
+#include "level/LevelNames.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Framing.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Textures.h"
+#include "scenes/LevelScene.h"
+#include "scenes/level/LevelParts.h"
+
+using namespace vx;
+using namespace LevelConstants;
+using LevelScene::ToWorld;
+
+namespace LevelParts {
+namespace {
+
+constexpr float kTileThickness = 0.14f;
+constexpr float kBaseThickness = 0.3f;
+constexpr float kHoleRadius = 0.36f;
+constexpr float kWaterLevel = -0.11f;
+
+struct Art {
+    MaterialPtr floor, base, wall, holeInside, goalRim, goalInside, goalCup, goalBeam, water, pool,
+        coin, gem, gemRing, ball;
+    MeshPtr floorTile, wallBlock, baseBlock, holeTop, holeBase, holeTube, goalRing, goalTube,
+        goalCupDisc, goalBeamTube, waterCell, poolFloor, coinMesh, gemMesh, gemRingMesh, ballMesh;
+    SpritePtr shadowSprite, glowSprite, haloSprite;
+};
+
+MaterialPtr NewMaterial(const char* name, Color color, float smoothness = 0.3f) {
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    m->color = color;
+    m->smoothness = smoothness;
+    return m;
+}
+
+// Made once: every level shares the meshes, textures and materials.
+const Art& LevelArt() {
+    static const Art art = [] {
+        Art a;
+        a.floor = NewMaterial("Floor", Color::White(), 0.35f);
+        a.floor->texture = Textures::Wood(128, Color::FromBytes(226, 180, 122),
+                                          Color::FromBytes(158, 104, 58), 11, 6.0f);
+        a.base = NewMaterial("BoardBase", Color::White(), 0.2f);
+        a.base->texture = Textures::Wood(128, Color::FromBytes(150, 98, 60),
+                                         Color::FromBytes(104, 64, 38), 23, 9.0f);
+        a.wall = NewMaterial("Wall", Color::White(), 0.4f);
+        a.wall->texture = Textures::Wood(128, Color::FromBytes(150, 88, 50),
+                                         Color::FromBytes(118, 64, 36), 37, 6.0f);
+        a.holeInside = NewMaterial("HoleInside", Color(0.06f, 0.045f, 0.04f), 0.1f);
+        a.goalRim = NewMaterial("GoalRim", Color(0.55f, 1.0f, 0.55f), 0.8f);
+        a.goalRim->emission = Color(0.25f, 0.85f, 0.35f);
+        a.goalInside = NewMaterial("GoalInside", Color(0.1f, 0.35f, 0.15f), 0.3f);
+        a.goalInside->emission = Color(0.05f, 0.3f, 0.12f);
+        a.goalInside->doubleSided = true;
+        a.goalCup = NewMaterial("GoalCup", Color(0.7f, 1.0f, 0.6f), 0.5f);
+        a.goalCup->emission = Color(0.35f, 0.9f, 0.4f);
+        a.goalBeam = NewMaterial("GoalBeam", Color(0.45f, 1.0f, 0.55f, 0.30f));
+        a.goalBeam->shading = Shading::Unlit;
+        a.goalBeam->additive = true;
+        a.goalBeam->doubleSided = true;
+        a.water = NewMaterial("Water", Color(0.07f, 0.34f, 0.62f, 0.78f), 0.92f);
+        a.water->shading = Shading::Water;
+        a.water->transparent = true;
+        a.pool = NewMaterial("PoolFloor", Color(0.30f, 0.50f, 0.55f), 0.2f);
+        a.pool->texture = a.base->texture;
+        a.coin = NewMaterial("Gold", Color(1.0f, 0.78f, 0.22f), 0.75f);
+        a.coin->metallic = 0.9f;
+        a.coin->emission = Color(0.28f, 0.18f, 0.02f);
+        a.gem = NewMaterial("Gem", Color(0.80f, 0.50f, 1.0f), 0.9f);
+        a.gem->emission = Color(0.45f, 0.16f, 0.80f);
+        a.gemRing = NewMaterial("GemRing", Color(1.0f, 0.85f, 0.4f), 0.8f);
+        a.gemRing->metallic = 0.8f;
+        a.gemRing->emission = Color(0.2f, 0.14f, 0.03f);
+        a.ball = NewMaterial("Ball", Color::White(), 0.85f);
+        a.ball->texture = Textures::BallSkin(256, Color::FromBytes(36, 118, 232),
+                                             Color::FromBytes(235, 64, 64), 5);
+
+        a.floorTile = Meshes::BevelledTile(0.96f, 0.96f, kTileThickness, 0.03f);
+        a.wallBlock = Meshes::ChamferedBox(Vector3(1.0f, kWallHeight, 1.0f), 0.05f);
+        a.baseBlock = Meshes::Box(Vector3(1.0f, kBaseThickness, 1.0f));
+        a.holeTop = Meshes::SquareWithHole(0.96f, kHoleRadius, kTileThickness, 32);
+        a.holeBase = Meshes::SquareWithHole(1.0f, kHoleRadius, kBaseThickness, 32);
+        a.holeTube = Meshes::InnerTube(kHoleRadius - 0.005f, kTileThickness + kBaseThickness, 32);
+        a.goalRing = Meshes::Torus(kHoleRadius + 0.01f, 0.035f, 32, 8);
+        a.goalTube = Meshes::InnerTube(kHoleRadius - 0.005f, 1.0f, 32);
+        a.goalCupDisc = Meshes::Disc(kHoleRadius, 32);
+        a.goalBeamTube = Meshes::InnerTube(kHoleRadius - 0.02f, 1.4f, 32);
+        // The beam fades out upward: full at the floor, nothing at its top.
+        for (size_t i = 0; i < a.goalBeamTube->vertices.size(); ++i)
+            a.goalBeamTube->colors[i] =
+                Color(1, 1, 1, a.goalBeamTube->vertices[i].y < -0.7f ? 1.0f : 0.0f);
+        a.goalBeamTube->MarkChanged();
+        a.waterCell = Meshes::Plane(1.0f, 1.0f, 6, 6);
+        a.poolFloor = Meshes::Box(Vector3(1.0f, 0.14f, 1.0f));
+
+        // A coin stands on its edge and spins about Y: a thick disc with a raised rim.
+        const Matrix4 upright = glm::rotate(Matrix4(1.0f), Mathf::PI * 0.5f, Vector3(1, 0, 0));
+        a.coinMesh = std::make_shared<Mesh>();
+        a.coinMesh->Append(*Meshes::Cylinder(0.24f, 0.05f, 28), upright);
+        a.coinMesh->Append(*Meshes::Torus(0.23f, 0.032f, 28, 6), upright);
+        a.coinMesh->Append(*Meshes::Cylinder(0.11f, 0.066f, 16), upright);
+        a.coinMesh->name = "Coin";
+        a.gemMesh = Meshes::Faceted(*Meshes::Sphere(0.23f, 4, 2));
+        for (Vector3& v : a.gemMesh->vertices) v.y *= 1.45f;
+        a.gemMesh->MarkChanged();
+        a.gemRingMesh = Meshes::Torus(0.34f, 0.025f, 40, 6);
+        a.ballMesh = Meshes::Sphere(kBallRadius, 32, 20);
+
+        a.shadowSprite = Textures::SoftDisc(64, 0.7f);
+        a.glowSprite = Textures::Glow(64);
+        a.haloSprite = Textures::Halo(128, 0.62f, 0.12f);
+        return a;
+    }();
+    return art;
+}
+
+uint32_t CellHash(int col, int row, uint32_t salt) {
+    uint32_t h =
+        static_cast<uint32_t>(col) * 73856093u ^ static_cast<uint32_t>(row) * 19349663u ^ salt;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
+float CellRandom(int col, int row, uint32_t salt) {
+    return static_cast<float>(CellHash(col, row, salt) & 0xFFFF) / 65535.0f;
+}
+
+// Appends a piece at a world position, with a tint and its texture shifted so no two
+// cells show the same grain.
+void Place(Mesh& into, const Mesh& piece, const Vector3& at, float turnDegrees, const Color& tint,
+           const Vector2& uvShift) {
+    const size_t first = into.vertices.size();
+    Matrix4 m = glm::translate(Matrix4(1.0f), at) *
+                glm::rotate(Matrix4(1.0f), turnDegrees * Mathf::Deg2Rad, Vector3(0, 1, 0));
+    into.Append(piece, m, tint);
+    for (size_t i = first; i < into.uv.size(); ++i) into.uv[i] += uvShift;
+}
+
+SceneObject* Drawn(const char* name, SceneObject* parent, MeshPtr mesh, MaterialPtr material,
+                   bool castShadows = true) {
+    SceneObject* o = SceneObject::Create(name, parent);
+    auto* r = o->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+    r->castShadows = castShadows;
+    return o;
+}
+
+void DrawBoard(const LevelData& level, SceneObject* board) {
+    const Art& art = LevelArt();
+    auto floor = std::make_shared<Mesh>(), base = std::make_shared<Mesh>(),
+         walls = std::make_shared<Mesh>(), holes = std::make_shared<Mesh>(),
+         water = std::make_shared<Mesh>(), pool = std::make_shared<Mesh>();
+    for (int row = 0; row < level.height; ++row)
+        for (int col = 0; col < level.width; ++col) {
+            const Tile t = level.At({col, row});
+            if (t == Tile::Empty) continue;
+            const Vector3 c = ToWorld(level.CellCentre({col, row}));
+            const float shade = 0.9f + 0.16f * CellRandom(col, row, 1);
+            const Color tint(shade, shade * (0.97f + 0.05f * CellRandom(col, row, 2)),
+                             shade * 0.97f);
+            const Vector2 uvShift(CellRandom(col, row, 3), CellRandom(col, row, 4));
+            // Parquet: the grain turns from one tile to the next.
+            const float turn = (col + row) % 2 ? 90.0f : 0.0f;
+            const Vector3 baseAt = c + Vector3(0, -kTileThickness - kBaseThickness * 0.5f, 0);
+            switch (t) {
+                case Tile::Floor:
+                    Place(*floor, *art.floorTile, c, turn, tint, uvShift);
+                    Place(*base, *art.baseBlock, baseAt, 0, Color::White(), uvShift);
+                    break;
+                case Tile::Wall:
+                    Place(*walls, *art.wallBlock, c + Vector3(0, kWallHeight * 0.5f, 0), turn, tint,
+                          uvShift);
+                    Place(*base, *art.baseBlock, baseAt, 0, Color::White(), uvShift);
+                    break;
+                case Tile::Hole:
+                case Tile::Goal:
+                    Place(*floor, *art.holeTop, c, 0, tint, uvShift);
+                    Place(*base, *art.holeBase, c + Vector3(0, -kTileThickness, 0), 0,
+                          Color::White(), uvShift);
+                    if (t == Tile::Hole)
+                        Place(*holes, *art.holeTube, c + Vector3(0, 0.001f, 0), 0, Color::White(),
+                              {});
+                    break;
+                case Tile::Water:
+                    Place(*water, *art.waterCell, c + Vector3(0, kWaterLevel, 0), 0, Color::White(),
+                          {});
+                    Place(*pool, *art.poolFloor, c + Vector3(0, -0.37f, 0), 0, tint, uvShift);
+                    Place(*base, *art.baseBlock, baseAt + Vector3(0, -0.02f, 0), 0, Color::White(),
+                          uvShift);
+                    break;
+                case Tile::Empty:
+                    break;
+            }
+        }
+    // The flat floor only receives shadows; walls and what stands on the board cast them.
+    SceneObject* art3d = SceneObject::Create("BoardArt", board);
+    if (!floor->vertices.empty()) Drawn("FloorTiles", art3d, floor, art.floor, false);
+    if (!base->vertices.empty()) Drawn("BoardBase", art3d, base, art.base, false);
+    if (!walls->vertices.empty()) Drawn("Walls", art3d, walls, art.wall);
+    if (!holes->vertices.empty()) Drawn("HoleWalls", art3d, holes, art.holeInside, false);
+    if (!pool->vertices.empty()) Drawn("PoolFloor", art3d, pool, art.pool, false);
+    if (!water->vertices.empty()) Drawn("Water", art3d, water, art.water, false);
+
+    // The goal: a glowing ring, a lit shaft down to the cup, a beam of light and rising motes.
+    const Vector3 g = ToWorld(level.goalPosition);
+    SceneObject* goal = SceneObject::Create("GoalArt", art3d);
+    goal->transform()->SetPosition(g);
+    Drawn("GoalRing", goal, art.goalRing, art.goalRim)
+        ->transform()
+        ->SetLocalPosition(Vector3(0, 0.005f, 0));
+    Drawn("GoalShaft", goal, art.goalTube, art.goalInside, false);
+    Drawn("GoalCupTop", goal, art.goalCupDisc, art.goalCup, false)
+        ->transform()
+        ->SetLocalPosition(Vector3(0, -0.899f, 0));
+    Drawn("GoalBeam", goal, art.goalBeamTube, art.goalBeam, false)
+        ->transform()
+        ->SetLocalPosition(Vector3(0, 1.4f, 0));
+    SceneObject* motes = SceneObject::Create("GoalMotes", goal);
+    auto* ps = motes->AddComponent<ParticleSystem>();
+    ps->loop = true;
+    ps->emissionRate = 7.0f;
+    ps->shape = EmitShape::Box;
+    ps->boxSize = Vector3(0.5f, 0.0f, 0.5f);
+    ps->startSpeed = 0.35f;
+    ps->speedRandomness = 0.5f;
+    ps->spread = 0.15f;
+    ps->gravity = -0.1f;
+    ps->startLifetime = 1.8f;
+    ps->lifetimeRandomness = 0.3f;
+    ps->startSize = 0.11f;
+    ps->endSize = 0.0f;
+    ps->startColor = Color(0.65f, 1.0f, 0.6f, 0.9f);
+    ps->endColor = Color(0.65f, 1.0f, 0.6f, 0.0f);
+    ps->useRealTime = true;
+}
+
+void AddGlow(SceneObject* parent, const Color& color, float size) {
+    SceneObject* glow = SceneObject::Create("Brillo", parent);
+    auto* sr = glow->AddComponent<SpriteRenderer>();
+    sr->sprite = LevelArt().glowSprite;
+    sr->color = color;
+    sr->size = Vector2(size);
+    sr->additive = true;
+    glow->AddComponent<Billboard>();
+}
+
+void DrawItems(const LevelData& level, const Mechanisms& mechanisms) {
+    const Art& art = LevelArt();
+    for (size_t i = 0; i < level.items.size() && i < mechanisms.items.size(); ++i) {
+        SceneObject* o = mechanisms.items[i];
+        if (!o) continue;
+        switch (level.items[i].kind) {
+            case ItemKind::Coin:
+                // Leaning back, so a camera from above sees its face however it spins.
+                Drawn("CaraMoneda", o, art.coinMesh, art.coin)
+                    ->transform()
+                    ->SetLocalRotation(EulerDegrees(-60.0f, 0.0f, 0.0f));
+                AddGlow(o, Color(1.0f, 0.8f, 0.3f, 0.4f), 1.0f);
+                break;
+            case ItemKind::Powerup: {
+                o->AddComponent<MeshRenderer>(art.gemMesh, art.gem);
+                SceneObject* ring = Drawn("Anillo", o, art.gemRingMesh, art.gemRing);
+                ring->transform()->SetLocalRotation(EulerDegrees(70.0f, 0.0f, 0.0f));
+                AddGlow(o, Color(0.75f, 0.4f, 1.0f, 0.55f), 1.4f);
+                break;
+            }
+        }
+    }
+}
+
+void DrawBall(SceneObject* ball) {
+    const Art& art = LevelArt();
+    ball->AddComponent<MeshRenderer>(art.ballMesh, art.ball);
+    const Vector3 p = ball->transform()->position();
+
+    // The blob shadow lies on the floor under the ball and follows it down a hole.
+    SceneObject* shadow = SceneObject::Create("SombraBola");
+    shadow->transform()->SetPosition(p + Vector3(0, -kBallRadius + 0.012f, 0));
+    shadow->transform()->SetRotation(EulerDegrees(90.0f, 0.0f, 0.0f));
+    auto* sr = shadow->AddComponent<SpriteRenderer>();
+    sr->sprite = art.shadowSprite;
+    sr->color = Color(0.0f, 0.0f, 0.0f, 0.55f);
+    sr->size = Vector2(kBallRadius * 2.4f);
+    shadow->AddComponent<sombraBola>();
+
+    // A faint halo keeps the ball readable against the dark of space.
+    SceneObject* halo = SceneObject::Create("BrilloBola");
+    auto* hr = halo->AddComponent<SpriteRenderer>();
+    hr->sprite = art.haloSprite;
+    hr->color = Color(0.55f, 0.75f, 1.0f, 0.45f);
+    hr->size = Vector2(kBallRadius * 3.3f);
+    hr->additive = true;
+    halo->AddComponent<spriteBola>()->player = ball->transform();
+    halo->transform()->SetPosition(p);
+}
+
+void DrawSkyLightAndCamera(const LevelData& level) {
+    RenderSettings::ambientSkyColor = Color(0.34f, 0.37f, 0.52f);
+    RenderSettings::ambientGroundColor = Color(0.16f, 0.12f, 0.14f);
+    RenderSettings::ambientIntensity = 1.0f;
+    RenderSettings::rimColor = Color(0.40f, 0.50f, 0.95f);
+    RenderSettings::rimStrength = 0.3f;
+    if (RenderSettings::starField.seed != static_cast<uint32_t>(level.number % 4 + 3)) {
+        StarFieldSettings sky;
+        sky.seed = static_cast<uint32_t>(level.number % 4 + 3);
+        RenderSettings::SetStarField(sky);
+    }
+
+    // The sun: high, from the lower left of the screen, so shadows fall up and to the right.
+    SceneObject* sun = SceneObject::Create("Sol");
+    sun->transform()->LookAt(ToWorld(Vector3(0.85f, -1.0f, 0.6f)));
+    auto* light = sun->AddComponent<Light>();
+    light->color = Color(1.0f, 0.95f, 0.86f);
+    light->intensity = 1.6f;
+    light->shadows = LightShadows::Soft;
+    light->shadowStrength = 0.7f;
+
+    // The rig turns about the board's centre; the camera looks down from the player's side
+    // and is placed so the whole board shows on the screen.
+    SceneObject* pivot = SceneObject::Create("CameraPivot");
+    pivot->AddComponent<CameraMovement>();
+    SceneObject* camObj = SceneObject::Create("Main Camera", pivot);
+    camObj->SetTag(std::string(Tags::MainCamera));
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->fieldOfView = 38.0f;
+    cam->nearClipPlane = 0.5f;
+    cam->farClipPlane = 200.0f;
+    cam->clearFlags = CameraClearFlags::Skybox;
+    auto* frame = camObj->AddComponent<FrameBounds>();
+    Bounds b;
+    b.Encapsulate(ToWorld(
+        Vector3(-level.width * 0.5f, -kTileThickness - kBaseThickness, -level.height * 0.5f)));
+    b.Encapsulate(ToWorld(Vector3(level.width * 0.5f, kWallHeight, level.height * 0.5f)));
+    frame->bounds = b;
+    const float pitch = 60.0f * Mathf::Deg2Rad;  // below the horizon
+    frame->viewDirection = ToWorld(Vector3(0.0f, -std::sin(pitch), std::cos(pitch)));
+    frame->up = Vector3(0, 1, 0);
+    frame->margins = FramingMargins{0.03f, 0.03f, 0.10f, 0.05f};
+    frame->Refit();
+}
+
+}  // namespace
+
+Template SparkleTemplate(const char* name, int burst, Color color) {
+    return Template(name, [name, burst, color](SceneObject* parent) {
+        SceneObject* o = SceneObject::Create(name, parent);
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->burstCount = burst;
+        ps->startLifetime = 0.6f;
+        ps->startSpeed = 2.5f;
+        ps->gravity = 4.0f;
+        ps->startColor = color;
+        ps->endColor = color.WithAlpha(0.0f);
+        ps->look = ParticleLook::Star;
+        ps->startSize = 0.5f;
+        ps->endSize = 0.12f;
+        ps->speedRandomness = 0.5f;
+        ps->lifetimeRandomness = 0.4f;
+        Destroy(o, 1.5f);
+        return o;
+    });
+}
+
+void DrawLevel(const LevelData& level, SceneObject* board, const Mechanisms& mechanisms,
+               SceneObject* ball) {
+    DrawBoard(level, board);
+    DrawItems(level, mechanisms);
+    DrawBall(ball);
+    DrawSkyLightAndCamera(level);
+}
+
+}  // namespace LevelParts

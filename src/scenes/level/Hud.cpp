@@ -1,0 +1,376 @@
+// The heads-up display and the panels of a level, on the "StageCanvas". Sizes are in the
+// 1080 x 1920 portrait reference; the canvas scales them to the window.
+#include "level/CountIn.h"
+#include "level/FallInHole.h"
+#include "level/LevelConstants.h"
+#include "level/LevelNames.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "art/Icons.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/level/LevelParts.h"
+
+using namespace vx;
+
+namespace LevelParts {
+namespace {
+
+SceneObject* UI(std::string_view name, SceneObject* parent) {
+    return SceneObject::CreateUI(std::string(name), parent);
+}
+
+RichText* Label(std::string_view name, SceneObject* parent, const std::string& text = "") {
+    SceneObject* o = UI(name, parent);
+    RichText* t = o->AddComponent<RichText>();
+    t->SetText(text);
+    return t;
+}
+
+// ---------------------------------------------------------------- the screen
+// One look for the whole screen, taken from the icons: deep indigo panels, white type, gold
+// for coins and stars, green to go on, orange to pay. Sizes are in the 1080 x 1920 portrait
+// reference; the canvas scales them to the window.
+const Color kInk = Color::FromBytes(28, 30, 74);        // panel body
+const Color kInkDeep = Color::FromBytes(16, 18, 48);    // title ribbons, chips
+const Color kChip = Color::FromBytes(16, 18, 48, 170);  // HUD chips over the board
+const Color kGoldText = Color::FromBytes(255, 214, 64);
+const Color kGreen = Color::FromBytes(35, 164, 85);
+const Color kOrange = Color::FromBytes(247, 136, 31);
+const Color kPurple = Color::FromBytes(132, 71, 224);
+const Color kSoftWhite = Color::FromBytes(226, 230, 255);
+
+// Anchors one point of the parent (anchor) and puts the pivot there, offset by pos.
+RectTransform* Place(SceneObject* o, Vector2 anchor, Vector2 pivot, Vector2 pos, Vector2 size) {
+    RectTransform* r = o->rectTransform();
+    r->SetAnchors(anchor, anchor);
+    r->SetPivot(pivot);
+    r->SetAnchoredPosition(pos);
+    r->SetSizeDelta(size);
+    return r;
+}
+
+Image* Picture(SceneObject* o, const SpritePtr& sprite, Color color = Color::White()) {
+    Image* img = o->AddComponent<Image>();
+    img->sprite = sprite;
+    img->color = color;
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
+Image* Rounded(SceneObject* o, Color color, float scale = 1.0f) {
+    Image* img = o->AddComponent<Image>();
+    Icons::UsePanel(img, Icons::Panel(), scale);
+    img->color = color;
+    return img;
+}
+
+RichText* Styled(RichText* t, float size, TextAlignment align = TextAlignment::MiddleCenter,
+                 Color color = Color::White(), bool bold = true) {
+    t->fontSize = size;
+    t->alignment = align;
+    t->color = color;
+    t->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+    t->wrap = false;
+    return t;
+}
+
+// A rounded button with an icon and an optional caption.
+SceneObject* IconButton(const char* name, SceneObject* parent, Color color, const SpritePtr& icon,
+                        Vector2 size) {
+    SceneObject* b = UI(name, parent);
+    b->rectTransform()->SetSizeDelta(size);
+    Image* body = b->AddComponent<Image>();
+    Icons::UsePanel(body, Icons::ButtonShape());
+    body->color = color;
+    auto* button = b->AddComponent<Button>();
+    button->targetGraphic = body;
+    if (icon) {
+        SceneObject* i = UI((std::string(name) + "Icon").c_str(), b);
+        const float side = std::min(size.x, size.y) * 0.62f;
+        Place(i, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {side, side});
+        Picture(i, icon);
+    }
+    return b;
+}
+
+// The pause panel, which is also the fail panel.
+SceneObject* BuildPausePanel(SceneObject* stage, FallInHole* fih) {
+    SceneObject* pause = UI("PanelPause", stage);
+    Place(pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {880, 1000});
+    Rounded(pause, kInk);
+    SceneObject* ribbon = UI("PauseTitleRibbon", pause);
+    Place(ribbon, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, 0}, {700, 150});
+    Rounded(ribbon, kPurple)->raycastTarget = false;
+    Place(Styled(Label(ObjectNames::TextLosePause, pause), 80)->sceneObject(), {0.5f, 1.0f},
+          {0.5f, 0.5f}, {0, 4}, {660, 130});
+    SceneObject* logo = UI(ObjectNames::LogoInPanel, pause);
+    Place(logo, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -270}, {260, 260});
+    Picture(logo, Icons::Pause(), kSoftWhite);
+    // The player's coins: an icon and the count.
+    SceneObject* coinIcon = UI("GlobalCoinsIcon", pause);
+    Place(coinIcon, {0.5f, 1.0f}, {1.0f, 0.5f}, {-20, -500}, {96, 96});
+    Picture(coinIcon, Icons::Coin());
+    Place(Styled(Label(ObjectNames::GlobalCoinsTextPausePanel, pause), 72,
+                 TextAlignment::MiddleLeft, kGoldText)
+              ->sceneObject(),
+          {0.5f, 1.0f}, {0.0f, 0.5f}, {0, -500}, {320, 110});
+    SceneObject* resume = IconButton("ButtonResumeGame", pause, kGreen,
+                                     Icons::Arrow(ArrowDirection::Right), {300, 190});
+    Place(resume, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 70}, {300, 190});
+    fih->buttonResumeGame = resume;
+    SceneObject* saveMe = IconButton("SaveMeButton", pause, kOrange, nullptr, {520, 170});
+    Place(saveMe, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 290}, {520, 170});
+    Place(Styled(Label(ObjectNames::TextCoinsToSaveMe, saveMe), 72, TextAlignment::MiddleRight)
+              ->sceneObject(),
+          {0.5f, 0.5f}, {1.0f, 0.5f}, {20, 6}, {220, 120});
+    SceneObject* saveCoin = UI("CoinIcon", saveMe);
+    Place(saveCoin, {0.5f, 0.5f}, {0.0f, 0.5f}, {40, 6}, {96, 96});
+    Picture(saveCoin, Icons::Coin());
+    fih->saveMeButton = saveMe;
+    fih->panelPause = pause;
+    return pause;
+}
+
+SceneObject* BuildClearedPanel(SceneObject* stage, FallInHole* fih) {
+    SceneObject* cleared = UI("PanelLevelCleared", stage);
+    Place(cleared, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 1240});
+    // First child: the decoration behind the stars.
+    SceneObject* deco = UI("ThreeStarDecoration", cleared);
+    Place(deco, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -10}, {760, 240});
+    Rounded(deco, kInkDeep)->raycastTarget = false;
+    Rounded(cleared, kInk);
+    Place(Styled(Label(ObjectNames::TextLevelCleared, cleared), 78)->sceneObject(), {0.5f, 1.0f},
+          {0.5f, 0.5f}, {0, -250}, {840, 120});
+    SceneObject* particles = UI(ObjectNames::CoinsParticles, cleared);
+    Place(particles, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    particles->AddComponent<ParticleSystem>()->playOnAwake = false;
+    SceneObject* best = UI(ObjectNames::BestTimeMsg, cleared);
+    Place(best, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -340}, {600, 70});
+    Styled(best->AddComponent<RichText>(), 48, TextAlignment::MiddleCenter, kGoldText)
+        ->SetText("BEST TIME!");
+    SceneObject* record = UI("NewRecord", cleared);
+    Place(record, {1.0f, 1.0f}, {0.5f, 0.5f}, {-90, -90}, {220, 90});
+    Rounded(record, Color::FromBytes(224, 57, 62))->raycastTarget = false;
+    Place(Styled(Label("NewRecordText", record, "NEW!"), 52)->sceneObject(), {0.5f, 0.5f},
+          {0.5f, 0.5f}, {0, 0}, {200, 80});
+    fih->hiScoreText = record;
+    // The summary column: what the controller writes after the level.
+    SceneObject* summary = UI("Summary", cleared);
+    Place(summary, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {800, 380});
+    Ref<Text>* rows[] = {&fih->textoResumen, &fih->textoTiempoDeJuego, &fih->textoBestTime,
+                         &fih->texto3StarGoal};
+    const char* rowNames[] = {"TextoResumen", "TextoTiempoDeJuego", "TextoBestTime",
+                              "Texto3StarGoal"};
+    for (int i = 0; i < 4; ++i) {
+        RichText* t =
+            Styled(Label(rowNames[i], summary), i == 0 ? 56 : 48, TextAlignment::MiddleCenter,
+                   i == 0 ? Color::White() : kSoftWhite, i == 0);
+        Place(t->sceneObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -i * 92.0f}, {800, 88});
+        *rows[i] = t;
+    }
+    SceneObject* totalIcon = UI("TotalCoinsIcon", cleared);
+    Place(totalIcon, {0.5f, 0.0f}, {1.0f, 0.5f}, {-20, 380}, {96, 96});
+    Picture(totalIcon, Icons::Coin());
+    Place(Styled(Label(ObjectNames::TotalCoinsTextPrizingPanel, cleared), 72,
+                 TextAlignment::MiddleLeft, kGoldText)
+              ->sceneObject(),
+          {0.5f, 0.0f}, {0.0f, 0.5f}, {0, 380}, {320, 110});
+    Place(Styled(Label(ObjectNames::RewardedCoinsTextAnim, cleared), 64, TextAlignment::MiddleLeft,
+                 kGoldText)
+              ->sceneObject(),
+          {0.5f, 0.0f}, {0.0f, 0.5f}, {230, 380}, {200, 100});
+    Ref<SceneObject>* stars[] = {&fih->star1, &fih->star2, &fih->star3};
+    const char* starNames[] = {"Star1", "Star2", "Star3"};
+    for (int i = 0; i < 3; ++i) {
+        // An empty slot under each star, so a missing star still reads as one.
+        SceneObject* slot = UI((std::string(starNames[i]) + "Slot").c_str(), cleared);
+        const float x = (i - 1) * 230.0f, y = i == 1 ? -60.0f : -20.0f;
+        const float side = i == 1 ? 220.0f : 180.0f;
+        Place(slot, {0.5f, 1.0f}, {0.5f, 0.5f}, {x, y}, {side, side});
+        Picture(slot, Icons::Star(false));
+        SceneObject* star = UI(starNames[i], cleared);
+        Place(star, {0.5f, 1.0f}, {0.5f, 0.5f}, {x, y}, {side, side});
+        Picture(star, Icons::Star(true));
+        *stars[i] = star;
+    }
+    SceneObject* buttons = UI("ButtonsRow", cleared);
+    Place(buttons, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 70}, {840, 200});
+    auto* bajar = buttons->AddComponent<Animator>();
+    bajar->updateMode = AnimatorUpdateMode::UnscaledTime;
+    auto idle = std::make_shared<AnimationClip>("Idle", 0.01f);
+    auto down = std::make_shared<AnimationClip>("Bajar", 0.4f);
+    down->AnchoredPosition("", {{0.0f, {0, 70}}, {0.4f, {0, -130}, Ease::OutQuad}});
+    bajar->AddState("Idle", idle);
+    bajar->AddState("Bajar", down);
+    bajar->AddTransition("Idle", "Bajar").WhenTrigger("bajar");
+    fih->panelLevelClearedButtons = bajar;
+    SceneObject* doubleCoins =
+        IconButton("DoubleCoinsButton", buttons, kOrange, Icons::TvSet(), {300, 190});
+    Place(doubleCoins, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 190});
+    fih->rewardedAdButton = doubleCoins->GetComponent<Button>();
+    fih->panelLevelCleared = cleared;
+    return cleared;
+}
+
+// The level's canvas: heads-up labels, the panels the controller shows and hides.
+void BuildCanvas(SceneObject* stage, FallInHole* fih) {
+    // Tilt hints, shown once the ball may roll: a small cross of arrows at the bottom.
+    SceneObject* arrows = UI(ObjectNames::Arrows, stage);
+    Place(arrows, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 60}, {300, 300});
+    const struct {
+        ArrowDirection dir;
+        Vector2 at;
+    } hints[] = {{ArrowDirection::Up, {0, 100}},
+                 {ArrowDirection::Down, {0, -100}},
+                 {ArrowDirection::Left, {-100, 0}},
+                 {ArrowDirection::Right, {100, 0}}};
+    for (const auto& h : hints) {
+        SceneObject* a = UI("Arrow", arrows);
+        Place(a, {0.5f, 0.5f}, {0.5f, 0.5f}, h.at, {96, 96});
+        Picture(a, Icons::Arrow(h.dir), Color(1, 1, 1, 0.45f));
+    }
+
+    // Top bar: coins left, timer centre, pause right.
+    SceneObject* coinsChip = UI("CoinsChip", stage);
+    Place(coinsChip, {0.0f, 1.0f}, {0.0f, 1.0f}, {36, -48}, {270, 120});
+    Rounded(coinsChip, kChip)->raycastTarget = false;
+    SceneObject* coinIcon = UI("CoinsIcon", coinsChip);
+    Place(coinIcon, {0.0f, 0.5f}, {0.0f, 0.5f}, {14, 0}, {96, 96});
+    Picture(coinIcon, Icons::Coin());
+    Place(Styled(Label(ObjectNames::TextoMonedas, stage, "0"), 64, TextAlignment::MiddleLeft,
+                 kGoldText)
+              ->sceneObject(),
+          {0.0f, 1.0f}, {0.0f, 1.0f}, {166, -48}, {140, 120});
+
+    SceneObject* timerChip = UI("TimerChip", stage);
+    Place(timerChip, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -48}, {380, 120});
+    Rounded(timerChip, kChip)->raycastTarget = false;
+    Place(Styled(Label(ObjectNames::TimerText, stage, "00:00:00"), 64)->sceneObject(), {0.5f, 1.0f},
+          {0.5f, 1.0f}, {0, -48}, {360, 120});
+    // The level's name under the timer.
+    Place(Styled(Label(ObjectNames::TextLevel, stage), 44, TextAlignment::MiddleCenter, kSoftWhite)
+              ->sceneObject(),
+          {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -174}, {400, 64});
+
+    SceneObject* pauseButton =
+        IconButton("ButtonPause", stage, kPurple, Icons::Pause(), {128, 128});
+    Place(pauseButton, {1.0f, 1.0f}, {1.0f, 1.0f}, {-36, -44}, {128, 128});
+    pauseButton->GetComponent<Button>()->onClick.AddSceneListener([] {
+        if (FallInHole* level = FallInHole::Instance()) level->Pausa();
+    });
+
+    // The slow-motion button at the lower right: a ring that empties with the stamina and a
+    // bar under it. Holding it slows the game once slow motion is built; the fills are what
+    // it drives.
+    SceneObject* slow =
+        IconButton("ButtonSlowMotion", stage, kPurple, Icons::SlowMotion(), {150, 150});
+    Place(slow, {1.0f, 0.0f}, {1.0f, 0.0f}, {-40, 90}, {150, 150});
+    SceneObject* ring = UI("SlowMotionRing", slow);
+    Place(ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {186, 186});
+    Image* ringImage = Picture(ring, Icons::RadialRing(), Color::FromBytes(120, 220, 255));
+    ringImage->filled = true;
+    ringImage->fillMethod = FillMethod::Radial360;
+    ringImage->fillAmount = 1.0f;
+    SceneObject* barBack = UI("SlowMotionBarBack", slow);
+    Place(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, -40}, {150, 18});
+    Rounded(barBack, Color(0, 0, 0, 0.45f), 0.25f)->raycastTarget = false;
+    SceneObject* bar = UI("SlowMotionBar", barBack);
+    bar->rectTransform()->Stretch(3, 3, 3, 3);
+    Image* barImage = bar->AddComponent<Image>();
+    barImage->color = Color::FromBytes(120, 220, 255);
+    barImage->raycastTarget = false;
+    barImage->filled = true;
+    barImage->fillMethod = FillMethod::Horizontal;
+    barImage->fillAmount = 1.0f;
+
+    // The double-coins power-up: a gold chip with the seconds left, under the coins.
+    SceneObject* power = UI("PanelPowerupCountdown", stage);
+    Place(power, {0.0f, 1.0f}, {0.0f, 1.0f}, {36, -190}, {270, 110});
+    Rounded(power, Color::FromBytes(196, 106, 0, 220))->raycastTarget = false;
+    Place(Styled(Label("PowerupLabel", power, "x2"), 56, TextAlignment::MiddleLeft)->sceneObject(),
+          {0.0f, 0.5f}, {0.0f, 0.5f}, {26, 0}, {100, 100});
+    Place(Styled(Label(ObjectNames::TextPowerupCountDown, power,
+                       std::to_string(static_cast<int>(LevelConstants::kPowerupSeconds))),
+                 64, TextAlignment::MiddleRight)
+              ->sceneObject(),
+          {1.0f, 0.5f}, {1.0f, 0.5f}, {-26, 0}, {140, 100});
+    fih->panelPowerupCountdown = power;
+
+    SceneObject* msg = UI("PanelMsg", stage);
+    msg->rectTransform()->Stretch();
+    msg->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);
+    auto* msgAnim = msg->AddComponent<Animator>();
+    msgAnim->updateMode = AnimatorUpdateMode::UnscaledTime;
+    auto fadeIn = std::make_shared<AnimationClip>("In", 0.3f);
+    fadeIn->Float("", {{0.0f, 0.0f}, {0.3f, 0.6f}}, [](SceneObject& o, float a) {
+        if (auto* img = o.GetComponent<Image>()) img->color.a = a;
+    });
+    auto hidden = std::make_shared<AnimationClip>("Out", 0.01f);
+    msgAnim->AddState("Out", hidden);
+    msgAnim->AddState("In", fadeIn);
+    msgAnim->AddBool("In", false);
+    msgAnim->AddAnyStateTransition("In").WhenBool("In", true);
+    msgAnim->AddAnyStateTransition("Out").WhenBool("In", false);
+    fih->panelMsg = msg;
+
+    BuildPausePanel(stage, fih);
+    BuildClearedPanel(stage, fih);
+
+    SceneObject* lock = UI("LockUiPanel", stage);
+    lock->rectTransform()->Stretch();
+    // Invisible, but it catches every pointer while shown.
+    lock->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    lock->SetActive(false);
+    fih->lockUiPanel = lock;
+}
+
+}  // namespace
+
+Template CountInTemplate() {
+    return Template("CountIn", [](SceneObject* parent) {
+        SceneObject* root = UI("CountInPanel", parent);
+        root->rectTransform()->Stretch();
+        root->AddComponent<Image>()->color = Color(0.02f, 0.03f, 0.08f, 0.78f);
+        auto* count = root->AddComponent<CountIn>();
+        // The title sits on a ribbon above the numbers.
+        SceneObject* ribbon = UI("StartRibbon", root);
+        Place(ribbon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 430}, {1000, 170});
+        Rounded(ribbon, kPurple)->raycastTarget = false;
+        count->startText = Styled(Label("StartText", root), 60, TextAlignment::MiddleCenter);
+        Place(count->startText->sceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 436}, {900, 150});
+        const char* numbers[] = {"3", "2", "1"};
+        const char* names[] = {"Number1", "Number2", "Number3"};
+        const Color tints[] = {kGoldText, Color::FromBytes(255, 170, 26),
+                               Color::FromBytes(107, 227, 138)};
+        Ref<Transform>* slots[] = {&count->number1, &count->number2, &count->number3};
+        for (int i = 0; i < 3; ++i) {
+            RichText* n = Styled(Label(names[i], root, numbers[i]), 420,
+                                 TextAlignment::MiddleCenter, tints[i]);
+            Place(n->sceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {600, 600});
+            *slots[i] = n->transform();
+        }
+        count->audio3 = SoundBank::Get("countin_beep");
+        count->audio1 = SoundBank::Get("countin_go");
+        return root;
+    });
+}
+
+void BuildHud(FallInHole* fih) {
+    // The heads-up display draws over "Canvas".
+    SceneObject* canvas = UI("Canvas", nullptr);
+    canvas->rectTransform()->SetRootSize({1080, 1920});
+    canvas->AddComponent<vx::Canvas>()->sortingOrder = 0;
+
+    SceneObject* stage = UI(Tags::StageCanvas, nullptr);
+    stage->SetTag(std::string(Tags::StageCanvas));
+    stage->rectTransform()->SetRootSize({1080, 1920});
+    stage->AddComponent<vx::Canvas>()->sortingOrder = 10;
+    BuildCanvas(stage, fih);
+}
+
+}  // namespace LevelParts

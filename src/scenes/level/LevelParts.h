@@ -1,0 +1,60 @@
+#pragma once
+// The level builder's parts, one file each: the board (floor, walls, the fall detector), the
+// mechanisms (holes, water, the goal, coins, power-ups), the heads-up display and the art.
+// LevelScene::Build calls them in order and hands each the objects the others made, so no
+// part searches the scene for what another part built.
+#include <string_view>
+#include <vector>
+
+#include "level/LevelData.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
+
+class FallInHole;
+
+namespace LevelParts {
+
+// Places a new object at a level position (see LevelScene::ToWorld), tagged when a tag is
+// given.
+vx::SceneObject* Make(std::string_view name, vx::SceneObject* parent, const vx::Vector3& levelPos,
+                      std::string_view tag = {});
+
+template <class C>
+C* Trigger(vx::SceneObject* o) {
+    C* c = o->AddComponent<C>();
+    c->isTrigger = true;
+    return c;
+}
+
+// ---- Board.cpp
+// The floor as one surface, the walls on it, and the fall detector under the board.
+vx::SceneObject* BuildBoard(const LevelData& level);
+
+// ---- Mechanisms.cpp
+// What the mechanisms builder made, for the parts built after it.
+struct Mechanisms {
+    std::vector<vx::SceneObject*> items;  // by LevelData::items index
+    std::vector<vx::SceneObject*> holes;  // by LevelData::holes index
+    std::vector<vx::SceneObject*> water;  // by LevelData::water index
+    vx::SceneObject* goal = nullptr;      // the goal's pull
+};
+// Holes, water, the goal and the items placed on the board, as colliders and triggers.
+Mechanisms BuildMechanisms(const LevelData& level, vx::SceneObject* board);
+
+// ---- Hud.cpp
+// The level's canvases: "Canvas" and "StageCanvas" with the heads-up display and the panels
+// the controller shows and hides, wired into the controller.
+void BuildHud(FallInHole* controller);
+// The count-in overlay the controller puts on "StageCanvas" before play.
+vx::Template CountInTemplate();
+
+// ---- Art.cpp
+// Everything drawn: the board's meshes, the items' looks, the ball's shadow and halo, the
+// sky, the sun and the camera rig that frames the board.
+void DrawLevel(const LevelData& level, vx::SceneObject* board, const Mechanisms& mechanisms,
+               vx::SceneObject* ball);
+// A burst of sparkles, destroyed once it has faded.
+vx::Template SparkleTemplate(const char* name, int burst, vx::Color color);
+
+}  // namespace LevelParts

@@ -1,0 +1,62 @@
+#pragma once
+// The automated player's planner: a route over the board for a level's data, the way a
+// careful player would roll it (coins where they pay, clear of holes, water and open edges,
+// into the goal), with the speed to roll at along it.
+//
+// Coordinates are the level file's: x to the right, z up the screen, origin at the board's
+// centre (LevelData positions); LevelScene::ToWorld turns them into the world.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "level/LevelData.h"
+#include "platform/core/Math.h"
+
+// A planned route: the ball's path sampled every kSpacing, with the speed to roll at each
+// sample, and the items it visits on the way.
+struct AutoRoute {
+    static constexpr float kSpacing = 0.05f;
+    static constexpr float kBrake = 1.1f;  // the braking the speed profile plans with (units/s²)
+
+    struct Sample {
+        vx::Vector2 p{0.0f};     // level x, z
+        float s = 0.0f;          // distance along the route
+        float speed = 0.0f;      // speed to roll at here (units a second)
+        float clearance = 0.0f;  // distance of the ball's centre to the nearest hazard
+    };
+    struct Visit {
+        int item = 0;    // index into LevelData::items
+        int sample = 0;  // the sample nearest the item
+    };
+
+    bool ok = false;
+    std::string error;  // why there is no route
+    std::vector<Sample> samples;
+    std::vector<Visit> visits;  // in the order they are reached
+    float length = 0.0f;
+    float plannedSeconds = 0.0f;  // the speed profile's time from start to goal
+    int plannedCoins = 0;         // coins on the route
+    int plannedScore = 0;         // coins as counted, with the power-up's multiplier
+};
+
+// Plans the route for a level: a grid search over the floor that keeps a margin from holes,
+// water and open edges, then the order of coins and power-ups that pays best while taking at
+// least two thirds of the coins when the board allows it.
+AutoRoute PlanRoute(const LevelData& level);
+
+// How close the ball's centre may come to a hazard, by the builder's trigger sizes: the
+// distance from level point q to the nearest place where the ball is caught by a hole or
+// water, or rolls off an open edge (negative inside). Walls are not hazards.
+float HazardClearance(const LevelData& level, vx::Vector2 q);
+
+namespace AutoPlan {
+
+inline float Length(vx::Vector2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+// A level position seen from above: its x and z.
+inline vx::Vector2 Flat(const vx::Vector3& p) {
+    return {p.x, p.z};
+}
+
+}  // namespace AutoPlan

@@ -1,0 +1,48 @@
+#pragma once
+// The autoplay runner: plays a level from its count-in with the automated player and
+// reports what happened.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "level/LevelData.h"
+
+namespace vx {
+class HeadlessHost;
+}  // namespace vx
+
+// One level played from its count-in.
+struct AutoPlayResult {
+    int level = 0;
+    std::string name;
+    bool cleared = false;
+    std::string outcome;   // "cleared", "fell", "stuck", "no route", or why it did not run
+    float seconds = 0.0f;  // FallInHole::playedSeconds at the end
+    int coinsTaken = 0;
+    int totalCoins = 0;
+    int score = 0;  // FallInHole::conteoMonedas: coins as counted, power-up included
+    int falls = 0;
+    int threeStarTime = 0;  // the level file's three-star time
+    float plannedSeconds = 0.0f;
+    float maxTrackingError = 0.0f;
+    double simulatedSeconds = 0.0;  // frames times the frame length, count-in included
+    double wallSeconds = 0.0;
+};
+
+namespace AutoPlay {
+
+// Plays the shipped level `number` (its file in the data folder): resets the engine, loads
+// the level's scene built from that file, adds the automated player and runs frames on `host`
+// until the level is cleared, the ball fell, or maxGameSeconds of play passed. Saved data goes
+// to the preference store that is open.
+AutoPlayResult PlayLevel(int number, vx::HeadlessHost& host, float maxGameSeconds = 180.0f);
+// The same for level data from anywhere, played as scene "Level" + level->number. eachFrame,
+// when given, runs before every frame (tests disturb the ball with it).
+AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> level, vx::HeadlessHost& host,
+                         float maxGameSeconds = 180.0f,
+                         const std::function<void()>& eachFrame = {});
+
+// "level 3: cleared, time 14.26 s, coins 8/8, falls 0"
+std::string FormatLine(const AutoPlayResult& r);
+
+}  // namespace AutoPlay
