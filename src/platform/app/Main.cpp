@@ -13,6 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SceneManager.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/store/AppStore.h"
 
 namespace vx {
 
@@ -91,6 +92,7 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
     if (cl.headless && !std::getenv("VEXOL_AUDIO")) AudioOutput::SetMode(AudioOutput::Mode::Off);
     if (game.registerScenes) game.registerScenes();
     RegisterScreenshotCommand();
+    RegisterServiceCommands();
     if (game.registerScenarioCommands) game.registerScenarioCommands();
 
     if (game.customRun) {
@@ -126,6 +128,8 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
         return 2;
     }
     if (!cl.headless) {
+        // A player at a window gets store pages in the browser; other runs only log them.
+        AppStore::SetMode(AppStore::Mode::Desktop);
         WindowHost host(window);
         std::string why;
         if (!host.Open(&why)) {

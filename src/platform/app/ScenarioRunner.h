@@ -54,4 +54,7 @@ private:
     HeadlessHost& host_;
 };
 
+// Commands for the game-services account and the app store (ServiceCommands.cpp).
+void RegisterServiceCommands();
+
 }  // namespace vx
