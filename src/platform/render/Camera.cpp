@@ -11,7 +11,8 @@
 namespace vx {
 namespace {
 
-// Billboards ask for the main camera every frame; one search a frame is enough.
+// Billboards ask for the main camera every frame: the answer holds until the frame ends or
+// a camera comes or goes.
 struct MainCache {
     Ref<Camera> camera;
     int64_t frame = -1;
@@ -23,24 +24,33 @@ MainCache& Cache() {
 
 }  // namespace
 
+Camera::~Camera() {
+    Renderables::Cameras().Remove(renderSlot_);
+}
+void Camera::OnEnable() {
+    Renderables::Cameras().Add(this, renderSlot_);
+    Cache().frame = -1;
+}
+void Camera::OnDisable() {
+    Renderables::Cameras().Remove(renderSlot_);
+    Cache().frame = -1;
+}
+
 Camera* Camera::main() {
     MainCache& cache = Cache();
     if (cache.frame == Time::frameCount && cache.camera && cache.camera->isActiveAndEnabled())
         return cache.camera.get();
     Camera* found = nullptr;
-    for (SceneObject* o : SceneObject::FindGameObjectsWithTag("MainCamera")) {
-        Camera* c = o->GetComponent<Camera>();
-        if (c && c->isActiveAndEnabled()) {
+    Camera* first = nullptr;
+    for (Camera* c : Renderables::Cameras().Items()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (!first) first = c;
+        if (c->sceneObject()->CompareTag("MainCamera")) {
             found = c;
             break;
         }
     }
-    if (!found)
-        for (Camera* c : SceneObject::FindObjectsOfType<Camera>())
-            if (c->isActiveAndEnabled()) {
-                found = c;
-                break;
-            }
+    if (!found) found = first;
     cache.camera = found;
     cache.frame = Time::frameCount;
     return found;
@@ -48,7 +58,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : SceneObject::FindObjectsOfType<Camera>())
+    for (Camera* c : Renderables::Cameras().Items())
         if (c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });

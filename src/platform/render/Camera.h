@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Renderables.h"
 
 namespace vx {
 
@@ -70,6 +71,13 @@ public:
     // From the camera through a screen point (origin on the near plane).
     Ray ScreenPointToRay(const Vector2& screen) const;
     Ray ViewportPointToRay(const Vector2& viewport) const;
+
+    ~Camera() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderSlot renderSlot_;
 };
 
 }  // namespace vx

@@ -6,8 +6,18 @@
 
 namespace vx {
 
+Light::~Light() {
+    Renderables::Lights().Remove(renderSlot_);
+}
+void Light::OnEnable() {
+    Renderables::Lights().Add(this, renderSlot_);
+}
+void Light::OnDisable() {
+    Renderables::Lights().Remove(renderSlot_);
+}
+
 Light* Light::Main() {
-    for (Light* l : SceneObject::FindObjectsOfType<Light>())
+    for (Light* l : Renderables::Lights().Items())
         if (l->isActiveAndEnabled()) return l;
     return nullptr;
 }

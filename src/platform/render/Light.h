@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Renderables.h"
 
 namespace vx {
 
@@ -23,6 +24,13 @@ public:
     // The first enabled light on an active object, or null.
     static Light* Main();
     Vector3 direction() const;  // the way the light travels, normalised
+
+    ~Light() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderSlot renderSlot_;
 };
 
 struct StarFieldSettings {

@@ -9,4 +9,14 @@ Bounds MeshRenderer::worldBounds() const {
     return mesh->bounds().Transformed(transform()->localToWorldMatrix());
 }
 
+MeshRenderer::~MeshRenderer() {
+    Renderables::Meshes().Remove(renderSlot_);
+}
+void MeshRenderer::OnEnable() {
+    Renderables::Meshes().Add(this, renderSlot_);
+}
+void MeshRenderer::OnDisable() {
+    Renderables::Meshes().Remove(renderSlot_);
+}
+
 }  // namespace vx

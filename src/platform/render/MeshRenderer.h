@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Renderables.h"
 
 namespace vx {
 
@@ -19,6 +20,13 @@ public:
 
     // The mesh's bounds carried into the world, empty without a mesh.
     Bounds worldBounds() const;
+
+    ~MeshRenderer() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderSlot renderSlot_;
 };
 
 }  // namespace vx

@@ -12,6 +12,16 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
+ParticleSystem::~ParticleSystem() {
+    Renderables::Particles().Remove(renderSlot_);
+}
+void ParticleSystem::OnEnable() {
+    Renderables::Particles().Add(this, renderSlot_);
+}
+void ParticleSystem::OnDisable() {
+    Renderables::Particles().Remove(renderSlot_);
+}
+
 void ParticleSystem::Play() {
     playing_ = true;
     playTime_ = 0;

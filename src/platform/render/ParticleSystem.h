@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Renderables.h"
 
 namespace vx {
 
@@ -66,7 +67,10 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     int emittedTotal() const { return emitted_; }
 
+    ~ParticleSystem() override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
@@ -75,6 +79,7 @@ private:
     float playTime_ = 0;
     float emitCarry_ = 0;
     int emitted_ = 0;
+    RenderSlot renderSlot_;
 };
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 // behind them and do not hide what comes later.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Renderables.h"
 #include "platform/render/Sprite.h"
 
 namespace vx {
@@ -18,6 +19,14 @@ public:
     bool flipY = false;
     // Among sprites at about the same distance, higher orders draw later (on top).
     int sortingOrder = 0;
+
+    SpriteRenderer() = default;
+    ~SpriteRenderer() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderSlot renderSlot_;
 };
 
 }  // namespace vx

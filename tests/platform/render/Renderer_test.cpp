@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -141,6 +142,37 @@ TEST_F(RendererTest, SwappedMaterialShowsAtTheNextFrame) {
     Rgb after = At(Vector3(0, 0, 5));
     EXPECT_GT(before.r, before.b * 2);
     EXPECT_GT(after.b, after.r * 2);
+}
+
+// The renderer draws what is listed as running: hiding, disabling or destroying a box takes
+// it off the next frame, and showing it again brings it back.
+TEST_F(RendererTest, HiddenDisabledAndDestroyedObjectsAreNotDrawn) {
+    MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    MakeLight(Vector3(0, -0.3f, 1));
+    MeshRenderer* box = MakeBox(Vector3(0, 0, 6), Vector3(2), Plain(Color(0.9f, 0.1f, 0.1f)));
+    auto red = [&] {
+        Draw();
+        Rgb c = At(Vector3(0, 0, 5));
+        return c.r > c.b * 2;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool drawn;
+    };
+    const std::vector<Case> cases = {
+        {"shown", [] {}, true},
+        {"object hidden", [&] { box->sceneObject()->SetActive(false); }, false},
+        {"object shown", [&] { box->sceneObject()->SetActive(true); }, true},
+        {"renderer disabled", [&] { box->SetEnabled(false); }, false},
+        {"renderer enabled", [&] { box->SetEnabled(true); }, true},
+        // Gone at once, though the object is freed only at the end of the frame.
+        {"object destroyed", [&] { Destroy(box->sceneObject()); }, false},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(red(), c.drawn) << c.what;
+    }
 }
 
 TEST_F(RendererTest, ShadowMapDarkensTheFloorUnderACaster) {

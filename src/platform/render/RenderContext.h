@@ -1,0 +1,272 @@
+#pragma once
+// The renderer's own state and passes. Private to the render module: only its .cpp files
+// include this. GL names are plain unsigned/int here so no GL header leaks out of .cpp files.
+//
+// A frame (Renderer::RenderFrame):
+//   FrameItems   what the registered components give to draw this frame (Renderables.h);
+//   ShadowPass   the sun's depth map over the shadow casters;
+//   per camera:  clear, OpaquePass (near to far), SkyPass (star field behind them),
+//                TransparentPass (blended meshes, sprites, particles, far to near);
+//   OverlayPass  the UI's 2D items over everything.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+namespace vx {
+
+class Camera;
+class MeshRenderer;
+class SpriteRenderer;
+class ParticleSystem;
+
+namespace render {
+
+using GLname = unsigned int;
+using GLloc = int;
+
+// Texture units: 0 a draw's texture, 1 the shadow map, 2 the sky; new textures are made
+// on unit 3 so making one mid-frame disturbs none of the others.
+constexpr int kScratchUnit = 3;
+
+// ------------------------------------------------------------------ GPU objects
+
+GLname CompileProgram(const char* vertex, const char* fragment, std::string* error);
+GLname MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps);
+
+struct GpuMesh {
+    GLname vao = 0, vbo = 0, ebo = 0;
+    int count = 0;
+    uint64_t version = 0;
+    std::weak_ptr<const Mesh> owner;
+};
+
+// Meshes and sprites uploaded once and again when they change; freed when their owner is.
+class GpuCache {
+public:
+    void Initialize();
+    void Release();
+    GpuMesh* MeshFor(const MeshPtr& mesh);
+    GLname TextureFor(const SpritePtr& sprite);
+    GLname white() const { return white_; }
+    // Frees the GL objects of meshes and sprites that no longer exist.
+    void Sweep();
+
+private:
+    struct GpuTexture {
+        GLname id = 0;
+        std::weak_ptr<const Sprite> owner;
+    };
+    struct GpuVertex {
+        float p[3];
+        float n[3];
+        float uv[2];
+        uint8_t c[4];
+    };
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Sprite*, GpuTexture> textures_;
+    std::vector<GpuVertex> scratch_;
+    GLname white_ = 0;
+};
+
+// ------------------------------------------------------------------ frame data
+
+struct FrameLight {
+    bool present = false;
+    Vector3 toLight{0.35f, 0.85f, -0.4f};
+    Vector3 color{0};
+    float shadowStrength = 0;
+    float shadowBias = 0.0015f;
+    bool shadows = false;
+    Matrix4 viewProj{1.0f};
+};
+
+struct MeshItem {
+    MeshRenderer* renderer;
+    Matrix4 model;
+    uint32_t layerBit;
+};
+struct SpriteItem {
+    SpriteRenderer* renderer;
+    Matrix4 model;
+    uint32_t layerBit;
+};
+struct ParticleItem {
+    ParticleSystem* system;
+    uint32_t layerBit;
+};
+
+// What one frame draws, taken from the registered components.
+struct FrameItems {
+    std::vector<MeshItem> meshes;
+    std::vector<SpriteItem> sprites;
+    std::vector<ParticleItem> particles;
+    std::vector<Camera*> cameras;  // in drawing order
+    FrameLight light;
+    void Gather();
+};
+
+bool IsOpaqueLit(const MeshItem& m);
+
+// What a camera sees this frame, handed to its passes.
+struct CameraView {
+    Matrix4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+    Vector3 position{0};
+    Vector3 right{1, 0, 0}, up{0, 1, 0};
+    uint32_t mask = 0xFFFFFFFFu;
+    int pixelHeight = 1;
+};
+
+// ------------------------------------------------------------------ programs
+
+// The lit program every mesh and sprite is drawn with.
+class LitProgram {
+public:
+    bool Initialize(std::string* error);
+    void Release();
+    // Per camera: matrices, the light, ambient, and the shadow map and sky on their units.
+    void BeginCamera(const CameraView& view, const FrameLight& light, GLname shadowMap,
+                     GLname skyTexture, int shadowRes, bool softShadows);
+    // Makes the program current again with its shadow map and sky (after another program).
+    void Rebind(GLname shadowMap, GLname skyTexture);
+    void Draw(RenderStats& stats, GpuMesh& g, const Matrix4& model, const Material& mat,
+              bool receiveShadows, bool shadowOn, GLname texture, const Vector4& uv,
+              const Color& tint, bool forceUnlit, bool forceDoubleSided);
+
+private:
+    GLname program_ = 0;
+    struct {
+        GLloc model, normalMat, viewProj, lightViewProj, mode, time, tex, shadowMap, env, uv, color,
+            emission, smoothness, metallic, camPos, lightDir, lightColor, ambSky, ambGround, rim,
+            shadowOn, shadowStrength, shadowBias, shadowTexel, shadowSoft;
+    } u_{};
+};
+
+void SetBlend(bool blended, bool additive);
+// An sRGB colour in linear light.
+Vector3 LinearColor(const Color& c);
+
+// ------------------------------------------------------------------ passes
+
+// The sun's shadow map: what stands still is drawn once into a static map; each frame the
+// moving casters are drawn over a copy of it.
+class ShadowPass {
+public:
+    bool Initialize(std::string* error);
+    void Release();
+    // Fits the light's box and draws the casters; false when no shadow map is used.
+    bool Run(const std::vector<MeshItem>& meshes, FrameLight& light, GpuCache& cache,
+             RenderStats& stats);
+    GLname map() const { return used_; }
+    int resolution() const { return res_; }
+    void SetResolution(int pixels) { res_ = pixels; }
+    void SetSoft(bool soft) { soft_ = soft; }
+
+private:
+    void EnsureTargets();
+    void DrawCaster(const MeshItem& m, GpuCache& cache, RenderStats& stats);
+
+    GLname depth_ = 0;
+    GLloc model_ = -1, lightViewProj_ = -1;
+    GLname staticFbo_ = 0, staticTex_ = 0, frameFbo_ = 0, frameTex_ = 0, used_ = 0;
+    uint64_t staticSignature_ = 0;
+    int64_t frameNumber_ = 0;
+    struct CasterTrack {
+        Matrix4 model;
+        int64_t lastSeen;
+        int64_t stableSince;
+    };
+    std::unordered_map<const MeshRenderer*, CasterTrack> casters_;
+    std::vector<const MeshItem*> still_, moving_;
+    int res_ = 2048;
+    int allocated_ = 0;
+    bool soft_ = true;
+};
+
+// The nebula and the star field behind everything opaque.
+class SkyPass {
+public:
+    bool Initialize(std::string* error);
+    void Release();
+    // Makes the nebula texture and the stars again when the settings changed.
+    void Ensure();
+    GLname texture() const { return texture_; }
+    void Draw(const CameraView& view, RenderStats& stats);
+
+private:
+    GLname sky_ = 0, star_ = 0;
+    GLloc skyInv_ = -1, skyTex_ = -1;
+    GLloc starViewProj_ = -1, starPixelScale_ = -1, starTime_ = -1, starTwinkle_ = -1;
+    GLname texture_ = 0;
+    int version_ = -1;
+    GLname emptyVao_ = 0, starVao_ = 0, starVbo_ = 0;
+    int starCount_ = 0;
+};
+
+// Opaque meshes, near to far so hidden pixels fail the depth test before they are shaded.
+class OpaquePass {
+public:
+    void Collect(const FrameItems& items, const CameraView& view);
+    void Draw(LitProgram& lit, GpuCache& cache, const Material& fallback, bool shadowOn,
+              RenderStats& stats);
+
+private:
+    std::vector<std::pair<float, const MeshItem*>> order_;
+};
+
+// Blended meshes, sprites and particles from far to near.
+class TransparentPass {
+public:
+    bool Initialize(std::string* error);
+    void Release();
+    void Collect(const FrameItems& items, const CameraView& view);
+    void Draw(LitProgram& lit, GpuCache& cache, const CameraView& view, GLname shadowMap,
+              GLname skyTexture, bool shadowOn, RenderStats& stats);
+
+private:
+    struct Blended {
+        float distance;
+        int kind;  // 0 mesh, 1 sprite, 2 particles
+        const void* item;
+        int order;
+    };
+    void DrawParticles(const ParticleItem& it, const CameraView& view, RenderStats& stats);
+
+    std::vector<Blended> blended_;
+    GLname particle_ = 0;
+    GLloc viewProj_ = -1, camRight_ = -1, camUp_ = -1, look_ = -1;
+    GLname vao_ = 0, cornerVbo_ = 0, instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<float> instances_;
+    MeshPtr quad_;
+};
+
+// The UI's 2D items over the frame (Renderer::DrawOverlay).
+class OverlayPass {
+public:
+    bool Initialize(std::string* error);
+    void Release();
+    void Draw(GpuCache& cache, const std::vector<OverlayVertex>& vertices,
+              const std::vector<uint32_t>& indices, const std::vector<OverlayItem>& items,
+              const CoverageImage& coverage, RenderStats& stats);
+
+private:
+    void UploadCoverage(const CoverageImage& coverage);
+    GLname program_ = 0;
+    GLloc screen_ = -1, source_ = -1, tex_ = -1, shine_ = -1, shineColor_ = -1;
+    GLname vao_ = 0, vbo_ = 0, ebo_ = 0;
+    GLname coverageTex_ = 0;
+    const void* coverageKey_ = nullptr;
+    uint64_t coverageVersion_ = 0;
+    int coverageW_ = 0, coverageH_ = 0;
+};
+
+}  // namespace render
+}  // namespace vx

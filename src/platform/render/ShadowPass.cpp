@@ -1,0 +1,173 @@
+// The sun's shadow map.
+#include <epoxy/gl.h>
+
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/ShaderSources.h"
+
+namespace vx::render {
+namespace {
+
+void MakeShadowTarget(GLuint& tex, GLuint& fbo, int res, bool soft) {
+    if (!tex) glGenTextures(1, &tex);
+    glActiveTexture(GL_TEXTURE0 + kScratchUnit);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    const GLint filter = soft ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+}
+
+// FNV-1a over raw bytes, for telling whether the still part of the shadow map changed.
+void HashBytes(uint64_t& h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+}
+
+bool IsShadowCaster(const MeshItem& m) {
+    return m.renderer->castShadows && IsOpaqueLit(m);
+}
+
+}  // namespace
+
+bool ShadowPass::Initialize(std::string* error) {
+    depth_ = CompileProgram(shaders::kDepthVertex, shaders::kDepthFragment, error);
+    if (!depth_) return false;
+    model_ = glGetUniformLocation(depth_, "uModel");
+    lightViewProj_ = glGetUniformLocation(depth_, "uLightViewProj");
+    allocated_ = 0;
+    return true;
+}
+
+void ShadowPass::Release() {
+    glDeleteProgram(depth_);
+    GLuint textures[] = {staticTex_, frameTex_};
+    glDeleteTextures(2, textures);
+    GLuint fbos[] = {staticFbo_, frameFbo_};
+    glDeleteFramebuffers(2, fbos);
+    const int res = res_;
+    const bool soft = soft_;
+    *this = ShadowPass();
+    res_ = res;
+    soft_ = soft;
+}
+
+void ShadowPass::EnsureTargets() {
+    if (res_ <= 0 || allocated_ == res_) return;
+    // Filtered comparisons are dear on a software rasteriser, and there a map texel is
+    // about a screen pixel anyway: one plain comparison there, four filtered elsewhere.
+    MakeShadowTarget(staticTex_, staticFbo_, res_, soft_);
+    MakeShadowTarget(frameTex_, frameFbo_, res_, soft_);
+    allocated_ = res_;
+    staticSignature_ = 0;
+}
+
+void ShadowPass::DrawCaster(const MeshItem& m, GpuCache& cache, RenderStats& stats) {
+    GpuMesh* g = cache.MeshFor(m.renderer->mesh);
+    if (!g) return;
+    glUniformMatrix4fv(model_, 1, GL_FALSE, &m.model[0][0]);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+}
+
+// Fits an orthographic box around the receivers in the light's frame and draws the
+// casters' depth into the shadow map. A caster that has not moved for a few frames
+// counts as still: still casters are drawn only when one of them (or the light) changes.
+bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, GpuCache& cache,
+                     RenderStats& stats) {
+    if (!light.present || !light.shadows || res_ <= 0) return false;
+
+    // Which opaque objects stand still.
+    constexpr int64_t kStillFrames = 3;
+    const int64_t frame = ++frameNumber_;
+    still_.clear();
+    moving_.clear();
+    Bounds stillReceivers, allReceivers;
+    for (const MeshItem& m : meshes) {
+        if (!IsOpaqueLit(m)) continue;
+        auto [it, added] = casters_.try_emplace(m.renderer, CasterTrack{m.model, frame, frame});
+        CasterTrack& t = it->second;
+        if (!added && t.model != m.model) {
+            t.model = m.model;
+            t.stableSince = frame;
+        }
+        t.lastSeen = frame;
+        const bool isStill = !added && frame - t.stableSince >= kStillFrames;
+        if (m.renderer->receiveShadows) {
+            Bounds b = m.renderer->mesh->bounds().Transformed(m.model);
+            allReceivers.Encapsulate(b);
+            if (isStill) stillReceivers.Encapsulate(b);
+        }
+        if (IsShadowCaster(m)) (isStill ? still_ : moving_).push_back(&m);
+    }
+    for (auto it = casters_.begin(); it != casters_.end();)
+        it = it->second.lastSeen == frame ? std::next(it) : casters_.erase(it);
+
+    // The map covers what stands still (the board), not a rolling ball, so it stays put;
+    // its box is snapped to whole units so small changes do not move its texels.
+    const Bounds& receivers = stillReceivers.empty() ? allReceivers : stillReceivers;
+    if (receivers.empty()) return false;
+    const Matrix4 view = light.viewProj;
+    Bounds ls = receivers.Transformed(view);
+    ls.Expand(0.25f);
+    ls.min = glm::floor(ls.min);
+    ls.max = glm::ceil(ls.max);
+    const Matrix4 proj =
+        glm::orthoLH_NO(ls.min.x, ls.max.x, ls.min.y, ls.max.y, ls.min.z - 30.0f, ls.max.z + 1.0f);
+    light.viewProj = proj * view;
+
+    uint64_t signature = 1469598103934665603ull;
+    HashBytes(signature, &light.viewProj[0][0], sizeof(Matrix4));
+    for (const MeshItem* m : still_) {
+        const void* ids[2] = {m->renderer, m->renderer->mesh.get()};
+        HashBytes(signature, ids, sizeof ids);
+        uint64_t version = m->renderer->mesh->version();
+        HashBytes(signature, &version, sizeof version);
+        HashBytes(signature, &m->model[0][0], sizeof(Matrix4));
+    }
+
+    EnsureTargets();
+    glViewport(0, 0, res_, res_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depth_);
+    glUniformMatrix4fv(lightViewProj_, 1, GL_FALSE, &light.viewProj[0][0]);
+    if (signature != staticSignature_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const MeshItem* m : still_) DrawCaster(*m, cache, stats);
+        staticSignature_ = signature;
+    }
+    used_ = staticTex_;
+    if (!moving_.empty()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+        glBlitFramebuffer(0, 0, res_, res_, 0, 0, res_, res_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+        for (const MeshItem* m : moving_) DrawCaster(*m, cache, stats);
+        used_ = frameTex_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
+}  // namespace vx::render
