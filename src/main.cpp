@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     vx::GameSetup game;
     game.firstScene = FirstSceneName();
     game.registerScenes = RegisterScenes;
+    game.options = {{"--autoplay", "N|all",
+                     "The automated player clears level N, or every shipped level, headless; "
+                     "one line a level; exit 0 when every level was cleared."}};
     game.customRun = [dataDir](const std::vector<std::string>& args) {
         return AutoPlay::RunCommandLine(args, dataDir);
     };

@@ -1,6 +1,8 @@
 #include "art/Icons.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/ui/Skin.h"
 #include "platform/ui/SpritePaint.h"
@@ -375,6 +377,56 @@ std::vector<std::string> Names() {
             "coinIcon",   "starFilled",  "starEmpty",     "lock",          "arrowLeft",
             "arrowRight", "arrowUp",     "arrowDown",     "radialRing",    "circle",
             "pause",      "slowMotion",  "panel",         "button",        "panelShadow"};
+}
+
+SpritePtr AppIcon(int size) {
+    Paint pt(size, size);
+    const float px = pt.pixel();
+    // Space: a rounded square with a few stars.
+    auto tile = [=](Vector2 p) { return SdBox(p, kCentre, Vector2(0.46f - px), 0.2f); };
+    pt.Shadow(tile, {0, 0.015f}, 0.02f, 0.4f);
+    pt.Fill(tile, Gradient(Hex(0x2A2F7A), Hex(0x0B0D2A), 0.04f, 0.96f));
+    const Vector2 stars[] = {{0.22f, 0.2f},  {0.74f, 0.16f}, {0.84f, 0.38f}, {0.16f, 0.56f},
+                             {0.62f, 0.26f}, {0.3f, 0.84f},  {0.82f, 0.8f}};
+    for (size_t i = 0; i < std::size(stars); ++i) {
+        float r = std::max(0.008f + 0.006f * static_cast<float>(i % 3), 0.6f * px);
+        Vector2 c = stars[i];
+        pt.Fill([=](Vector2 p) { return SdCircle(p, c, r); }, Color(1, 1, 1, 0.85f));
+    }
+    // The board, seen from above at an angle: a wooden lozenge with a darker edge below.
+    const std::vector<Vector2> top = {{0.5f, 0.3f}, {0.86f, 0.52f}, {0.5f, 0.74f}, {0.14f, 0.52f}};
+    const std::vector<Vector2> side = {{0.14f, 0.52f}, {0.5f, 0.74f}, {0.86f, 0.52f},
+                                       {0.86f, 0.58f}, {0.5f, 0.8f},  {0.14f, 0.58f}};
+    pt.Shadow([&](Vector2 p) { return SdPolygon(p, side); }, {0, 0.03f}, 0.04f, 0.5f);
+    pt.Fill([&](Vector2 p) { return SdPolygon(p, side) - 0.01f; }, Hex(0x6B3F1D));
+    pt.Fill([&](Vector2 p) { return SdPolygon(p, top) - 0.01f; },
+            Gradient(Hex(0xE8B477), Hex(0xB57238), 0.3f, 0.74f));
+    // Planks across the board.
+    for (int k = 1; k < 4; ++k) {
+        float t = static_cast<float>(k) / 4.0f;
+        Vector2 a = top[0] + (top[3] - top[0]) * t, b = top[1] + (top[2] - top[1]) * t;
+        pt.Fill([=](Vector2 p) { return Intersect(SdSegment(p, a, b, 0.004f), SdPolygon(p, top)); },
+                Color(0.45f, 0.25f, 0.1f, 0.35f));
+    }
+    // The goal: a dark hole with a golden rim.
+    const Vector2 goal(0.63f, 0.47f);
+    pt.Fill([=](Vector2 p) { return SdEllipse(p, goal, {0.085f, 0.05f}); }, Hex(0xFFC21A));
+    pt.Fill([=](Vector2 p) { return SdEllipse(p, goal, {0.065f, 0.036f}); }, Hex(0x140B05));
+    // The ball with its shadow.
+    const Vector2 ball(0.37f, 0.5f);
+    pt.Fill(
+        [=](Vector2 p) {
+            return SdEllipse(p, ball + Vector2(0.03f, 0.1f), {0.13f, 0.05f});
+        },
+        Color(0.1f, 0.05f, 0.02f, 0.35f), 0.02f);
+    pt.Fill([=](Vector2 p) { return SdCircle(p, ball, 0.13f); },
+            Gradient(Hex(0xFF8A5B), Hex(0xB8141E), 0.37f, 0.63f));
+    pt.Fill(
+        [=](Vector2 p) {
+            return SdEllipse(p, ball + Vector2(-0.04f, -0.06f), {0.05f, 0.035f});
+        },
+        Color(1, 1, 1, 0.75f), 0.015f);
+    return pt.Finish("appIcon");
 }
 
 }  // namespace Icons

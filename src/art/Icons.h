@@ -35,6 +35,11 @@ vx::NineSlice Panel();        // white rounded panel, radius 40 (the toolkit's o
 vx::NineSlice ButtonShape();  // white rounded button with a darker lower lip
 vx::NineSlice PanelShadow();  // soft black shadow to lay under panels (the toolkit's own)
 
+// The game's application icon, size x size pixels: a ball rolling towards the goal on a
+// wooden board floating in space. Made anew on each call (the desktop icons are made once
+// at build time).
+vx::SpritePtr AppIcon(int size);
+
 // Sets a sliced panel on an image.
 void UsePanel(vx::Image* image, const vx::NineSlice& panel, float pixelsPerUnit = 1.0f);
 

@@ -17,21 +17,105 @@
 
 namespace vx {
 
-void PrintUsage() {
-    std::puts(
-        "usage: vexol [options]\n"
-        "  --headless             run without a window (deterministic, as fast as possible)\n"
-        "  --scene NAME           start from this scene\n"
-        "  --seconds N            with --headless --scene: run N real seconds, then quit\n"
-        "  --scenario FILE        run a scenario script (with --headless)\n"
-        "  --data-dir DIR         keep saved data in DIR (default $XDG_DATA_HOME/vexol)\n"
-        "  --size WxH             window size (default 540x960, portrait)\n"
-        "  --fullscreen           start fullscreen (F11 toggles)\n"
-        "  --tilt mouse|keys      tilt with the mouse position instead of the keys\n"
-        "  --screenshot FILE      save a PNG of the screen, then quit ...\n"
-        "  --after SECONDS        ... after this many seconds (default 0); with --headless the\n"
-        "                         scene runs headless, then is drawn offscreen at --size\n"
-        "  --help                 this text");
+namespace {
+
+const std::vector<OptionHelp>& EngineOptions() {
+    static const std::vector<OptionHelp> options = {
+        {"--scene", "NAME", "Start from this scene instead of the first one."},
+        {"--data-dir", "DIR",
+         "Keep saved data in DIR instead of $VEXOL_DATA_HOME, $XDG_DATA_HOME/vexol or "
+         "~/.local/share/vexol."},
+        {"--headless", "",
+         "Run without a window: both clocks advance by a fixed 1/60 s frame, so a run repeats "
+         "exactly and goes as fast as the machine allows."},
+        {"--seconds", "N", "With --headless --scene: run N simulated seconds, then quit."},
+        {"--scenario", "FILE", "Run a scenario script (with --headless)."},
+        {"--size", "WxH",
+         "Window size, default 540x960 (portrait); also the size of a headless "
+         "screenshot."},
+        {"--fullscreen", "", "Start fullscreen; F11 toggles it."},
+        {"--tilt", "mouse|keys", "Tilt the board with the mouse position, or with the keys."},
+        {"--screenshot", "FILE",
+         "Save a PNG of the screen, then quit; with --headless the scene runs headless and is "
+         "drawn offscreen."},
+        {"--after", "SECONDS", "When to take that screenshot (default 0)."},
+        {"--version", "", "Print the version and quit."},
+        {"--help", "", "Print the options and quit."},
+    };
+    return options;
+}
+
+// Roff text: a leading dot or quote would start a request, a backslash an escape.
+std::string Roff(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') {
+            out += "\\e";
+        } else if (c == '-') {
+            out += "\\-";
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
+}
+
+}  // namespace
+
+std::vector<OptionHelp> AllOptions(const GameSetup& game) {
+    std::vector<OptionHelp> all = EngineOptions();
+    all.insert(all.end() - 2, game.options.begin(), game.options.end());
+    return all;
+}
+
+void PrintUsage(const GameSetup& game) {
+    std::printf("usage: vexol [options]\n");
+    for (const OptionHelp& o : AllOptions(game)) {
+        std::string head = o.name + (o.arg.empty() ? "" : " " + o.arg);
+        // The help wrapped to 80 columns beside the option.
+        std::string line;
+        size_t at = 0;
+        while (at < o.help.size()) {
+            size_t end = o.help.find(' ', at);
+            if (end == std::string::npos) end = o.help.size();
+            std::string word = o.help.substr(at, end - at);
+            if (!line.empty() && line.size() + 1 + word.size() > 55) {
+                std::printf("  %-22s %s\n", head.c_str(), line.c_str());
+                head.clear();
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            at = end + 1;
+        }
+        std::printf("  %-22s %s\n", head.c_str(), line.c_str());
+    }
+}
+
+std::string ManualPage(const GameSetup& game) {
+    std::string m;
+    m += ".TH VEXOL 6 \"\" \"Vexol " + Roff(Application::version) + "\" \"Games\"\n";
+    m += ".SH NAME\nvexol \\- roll a ball over boards floating in space\n";
+    m += ".SH SYNOPSIS\n.B vexol\n[\\fIoptions\\fR]\n";
+    m += ".SH DESCRIPTION\n"
+         "Tilt the board with the arrow keys, WASD, a gamepad's left stick or the mouse to roll "
+         "the ball: pick up coins and double-coin power-ups, keep clear of holes, water, lasers, "
+         "barriers and cannons, and drop the ball into the goal hole. 160 levels in four "
+         "stages, stars, best times and a ball shop.\n"
+         ".PP\nEscape, Backspace or the gamepad's B or Start is the back key; F11 toggles "
+         "fullscreen.\n";
+    m += ".SH OPTIONS\n";
+    for (const OptionHelp& o : AllOptions(game)) {
+        m += ".TP\n.B " + Roff(o.name);
+        if (!o.arg.empty()) m += " \\fI" + Roff(o.arg) + "\\fR";
+        m += "\n" + Roff(o.help) + "\n";
+    }
+    m += ".SH FILES\n.TP\n.I ~/.local/share/vexol/prefs.sqlite3\n"
+         "Saved progress and settings ($XDG_DATA_HOME/vexol when set).\n";
+    m += ".SH ENVIRONMENT\n.TP\n.B VEXOL_DATA_HOME\nThe folder of saved data.\n"
+         ".TP\n.B VEXOL_DATA_DIR_SHIPPED\nThe folder of the game's shipped data (levels, "
+         "phrases), for development.\n";
+    return m;
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -50,6 +134,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.headless = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
+        } else if (a == "--man") {
+            cl.manual = true;
         } else if (a == "--scene") {
             if (!value(cl.scene)) return cl;
         } else if (a == "--scenario") {
@@ -76,7 +164,15 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine cl = ParseCommandLine(args);
     if (cl.help) {
-        PrintUsage();
+        PrintUsage(game);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("%s v%s\n", Application::productName.c_str(), Application::version.c_str());
+        return 0;
+    }
+    if (cl.manual) {
+        std::fputs(ManualPage(game).c_str(), stdout);
         return 0;
     }
     if (!cl.error.empty()) {

@@ -6,8 +6,12 @@
 
 namespace vx {
 
+#ifndef VEXOL_VERSION
+#error "VEXOL_VERSION is the project's version, given by the build"
+#endif
+
 struct Application {
-    static inline std::string version = "0.1.0";
+    static inline std::string version = VEXOL_VERSION;  // "0.1.0"
     static inline std::string productName = "Vexol";
     static void Quit() { quitRequested_ = true; }
     static bool IsQuitRequested() { return quitRequested_; }

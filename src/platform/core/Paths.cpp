@@ -21,13 +21,15 @@ const char* NonEmptyEnv(const char* name) {
 std::filesystem::path DataDir() {
     if (const char* v = NonEmptyEnv("VEXOL_DATA_DIR_SHIPPED")) return v;
     std::error_code ec;
-    std::filesystem::path source = VEXOL_SOURCE_DATA_DIR;
-    if (!source.empty() && std::filesystem::is_directory(source, ec)) return source;
+    // An installed game: bin/vexol finds share/vexol beside it, wherever the prefix is.
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto installed = exe.parent_path().parent_path() / "share" / "vexol" / "data";
-        if (std::filesystem::is_directory(installed, ec)) return installed;
+        auto installed = exe.parent_path().parent_path() / "share" / "vexol";
+        if (std::filesystem::is_directory(installed / "levels", ec)) return installed;
     }
+    // A build-tree run: the source tree's data/.
+    std::filesystem::path source = VEXOL_SOURCE_DATA_DIR;
+    if (!source.empty() && std::filesystem::is_directory(source, ec)) return source;
     return "data";
 }
 

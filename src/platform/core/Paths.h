@@ -4,8 +4,9 @@
 
 namespace vx::Paths {
 
-// data/ of the game: $VEXOL_DATA_DIR_SHIPPED, else the source tree's data/ (build tree
-// runs), else ../share/vexol/data next to the executable.
+// The game's shipped data (levels, phrases, catalogue): $VEXOL_DATA_DIR_SHIPPED, else
+// ../share/vexol beside the executable (an installed game), else the source tree's data/
+// (build-tree runs).
 std::filesystem::path DataDir();
 
 // The player's data folder: the override if set (--data-dir), else $VEXOL_DATA_HOME,
