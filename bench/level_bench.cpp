@@ -12,7 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/storage/PreferenceStore.h"
+#include "scenes/LevelScene.h"
 #include "scenes/Scenes.h"
 
 using namespace vx;
@@ -60,6 +62,63 @@ void BM_LevelPlayFrame(benchmark::State& state) {
     Engine::Get().Reset();
     Input::Reset();
 }
+
+// A generated square board of side n: walls round the edge, floor with water pools, holes,
+// coins and inner walls spread over it, so every kind of tile and collider is built.
+LevelData Board(int n) {
+    std::string text = "level 1\nname Board\nthree-star-time 60\nmap\n";
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            char t = '.';
+            if (r == 0 || c == 0 || r == n - 1 || c == n - 1) {
+                t = '#';
+            } else if (r == 1 && c == n / 2) {
+                t = 'G';
+            } else if (r == n - 2 && c == n / 2) {
+                t = 'S';
+            } else if (r % 8 == 4 && c % 8 >= 2 && c % 8 <= 4) {
+                t = '~';
+            } else if (r % 8 == 6 && c % 8 == 6) {
+                t = 'O';
+            } else if (r % 6 == 2 && c % 6 == 3) {
+                t = 'c';
+            } else if (r % 10 == 8 && c % 10 < 3) {
+                t = '#';
+            }
+            text += t;
+        }
+        text += '\n';
+    }
+    text += "end\n";
+    LevelFileResult r = LevelFile::Parse(text, "board");
+    if (!r.ok()) {
+        std::fprintf(stderr, "level_bench: generated board refused: %s\n",
+                     r.error.ToString().c_str());
+        std::exit(1);
+    }
+    return *r.level;
+}
+
+// Building a generated board of side n into a scene, as a level load does, and the physics
+// world's first sync (the static batch), which a raycast forces.
+void BM_BoardBuild(benchmark::State& state) {
+    Setup();
+    Engine::Get().Reset();
+    LevelData level = Board(static_cast<int>(state.range(0)));
+    size_t objects = 0;
+    for (auto _ : state) {
+        auto scene =
+            Engine::Get().BuildDetached("Board", [&](Scene& s) { LevelScene::Build(s, level); });
+        objects = scene->objectCount();
+        Engine::Get().ActivateScene(std::move(scene));
+        benchmark::DoNotOptimize(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0)));
+        state.PauseTiming();
+        Engine::Get().Reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_BoardBuild)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 void Register() {
     for (int n : LevelFile::ShippedLevels()) {

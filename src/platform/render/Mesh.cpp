@@ -36,6 +36,7 @@ void Mesh::RecalculateNormals() {
 void Mesh::RecalculateBounds() {
     bounds_ = Bounds();
     for (const Vector3& v : vertices) bounds_.Encapsulate(v);
+    boundedVertices_ = vertices.size();
 }
 
 void Mesh::MarkChanged() {
@@ -66,7 +67,14 @@ void Mesh::Append(const Mesh& other, const Matrix4& m, const Color& tint) {
     if (glm::determinant(glm::mat3(m)) < 0)
         for (size_t i = indices.size() - other.indices.size(); i + 2 < indices.size(); i += 3)
             std::swap(indices[i + 1], indices[i + 2]);
-    MarkChanged();
+    // Boards are built by thousands of appends: grow the bounds by the new vertices only.
+    if (boundedVertices_ != base) {
+        RecalculateBounds();
+    } else {
+        for (size_t i = base; i < vertices.size(); ++i) bounds_.Encapsulate(vertices[i]);
+        boundedVertices_ = vertices.size();
+    }
+    ++version_;
 }
 
 void Mesh::OrientToNormals() {

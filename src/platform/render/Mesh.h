@@ -67,7 +67,8 @@ public:
     void MarkChanged();
     uint64_t version() const { return version_; }
 
-    // Appends other, carried by m (normals by its rotation part) and tinted.
+    // Appends other, carried by m (normals by its rotation part) and tinted; the bounds grow
+    // by the new vertices.
     void Append(const Mesh& other, const Matrix4& m = Matrix4(1.0f),
                 const Color& tint = Color::White());
     // Turns every triangle whose winding disagrees with its vertex normals.
@@ -77,6 +78,7 @@ public:
 
 private:
     Bounds bounds_;
+    size_t boundedVertices_ = 0;  // how many vertices bounds_ was last computed over
     uint64_t version_ = 1;
 };
 using MeshPtr = std::shared_ptr<Mesh>;

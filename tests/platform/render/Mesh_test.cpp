@@ -174,6 +174,40 @@ TEST(Mesh, AppendCarriesPointsNormalsAndWinding) {
     EXPECT_GT(merged.version(), before);
 }
 
+// Bounds after appends match the bounds of every vertex, however the mesh held its vertices
+// before: empty, filled and marked changed, or filled without a mark.
+TEST(Mesh, AppendGrowsTheBoundsToEveryVertex) {
+    MeshPtr box = Meshes::Box(Vector3(1));
+    const Matrix4 far = glm::translate(Matrix4(1.0f), Vector3(10, -3, 2));
+    const Matrix4 near = glm::translate(Matrix4(1.0f), Vector3(-2, 1, 0));
+    struct Case {
+        const char* name;
+        std::vector<Vector3> start;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"empty", {}, true},
+        {"filled and marked", {Vector3(0, 20, 0)}, true},
+        {"filled without a mark", {Vector3(0, 20, 0), Vector3(-30, 0, 0)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh m;
+        m.vertices = c.start;
+        if (c.marked) m.MarkChanged();
+        uint64_t version = m.version();
+        for (const Matrix4& at : {far, near, far}) {
+            m.Append(*box, at);
+            EXPECT_GT(m.version(), version);
+            version = m.version();
+        }
+        Bounds all;
+        for (const Vector3& v : m.vertices) all.Encapsulate(v);
+        EXPECT_EQ(m.bounds().min, all.min);
+        EXPECT_EQ(m.bounds().max, all.max);
+    }
+}
+
 TEST(Mesh, FacetedHasOneFlatNormalPerTriangle) {
     MeshPtr gem = Meshes::Faceted(*Meshes::Sphere(1.0f, 4, 2));
     ExpectWellFormed(*gem);
