@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "audio/MusicManager.h"
 #include "level/LevelConstants.h"
 #include "level/LevelNames.h"
 #include "level/LevelNumbers.h"
@@ -91,6 +92,11 @@ FallInHole::FallInHole() {
     ExposeOperation("BackToLevelSelectScene", &FallInHole::BackToLevelSelectScene);
     ExposeOperation("RequestInterstitial", &FallInHole::RequestInterstitial);
     ExposeOperation("RequestAdMobRewardedVideo", &FallInHole::RequestAdMobRewardedVideo);
+}
+
+bool FallInHole::MusicOn() const {
+    GlobalSettings* gs = GlobalSettings::Instance();
+    return gs && gs->isMusicEnabled;
 }
 
 bool FallInHole::SoundOn() const {
@@ -250,8 +256,13 @@ void FallInHole::Start() {
     // 10: the count-in sets it back to 1.
     Time::timeScale = 0.0f;
 
-    // 11 and 12: the banner (AdMobLoader) and the music player (MusicManager) are not part
-    // of the game yet; a level runs without them.
+    // 11: the banner (AdMobLoader) is not part of the game yet; a level runs without it.
+    // 12: the main theme comes in after the count-in has begun.
+    if (MusicManager* mm = MusicManager::Instance(); mm && MusicOn() && mm->mainMusicTheme) {
+        mm->mainMusicTheme->Stop();
+        mm->mainMusicTheme->volume = mm->mainMusicGamePlayVolume;
+        mm->mainMusicTheme->PlayDelayed(3.0f);
+    }
 
     // 13
     if (SceneObject* canvas = SceneObject::FindWithTag(Tags::StageCanvas))
@@ -306,7 +317,10 @@ void FallInHole::PowerupCountdown() {
 
     powerupCountdown -= Time::deltaTime;
     if (Mathf::FloorToInt(powerupCountdown) < 0) {
-        // The music player's switch back to the main theme comes with the music player.
+        if (MusicManager* mm = MusicManager::Instance()) {
+            mm->PlayMusic();
+            mm->StopPowerMusic();
+        }
         isPowerupActive = false;
         coinMultiplier = 1;
         powerupCountdown = LevelConstants::kPowerupSeconds;
@@ -368,7 +382,10 @@ void FallInHole::OnTriggerEnter(Collider& other) {
         tocoSuelo = true;
         tocoHoyo = false;
     } else if (other.CompareTag(Tags::DetectorMeta)) {
-        // Stopping the main and power-up themes comes with the music player.
+        if (MusicManager* mm = MusicManager::Instance(); mm && MusicOn()) {
+            if (mm->mainMusicTheme) mm->mainMusicTheme->Stop();
+            if (mm->powerMusicTheme) mm->powerMusicTheme->Stop();
+        }
         if (SoundOn() && fxAudioSource) fxAudioSource->PlayOneShot(tuturinSound, 0.5f);
         restart = false;
         levelFinished = true;
@@ -421,8 +438,11 @@ void FallInHole::OnTriggerEnter(Collider& other) {
         Instantiate(chispasEstrellas, other.transform()->position(), Quaternion(1, 0, 0, 0));
         Destroy(obj);
         SetShown(ballTrail, true);
-        // The power-up theme comes with the music player. The countdown is not reset: a
-        // second power-up continues the running one.
+        if (MusicManager* mm = MusicManager::Instance()) {
+            mm->PlayPowerMusic();
+            mm->StopMusic();
+        }
+        // The countdown is not reset: a second power-up continues the running one.
     }
 }
 
@@ -456,10 +476,20 @@ void FallInHole::ReleaseAttractor() {
     tocoHoyo = false;
 }
 
-// The music player (MusicManager) is not in the game yet; with music on there is nothing to
-// pause or resume until it is.
-void FallInHole::PauseAllMusic() {}
-void FallInHole::UnPauseAllMusic() {}
+// A level started on its own has no music player; then there is nothing to pause or resume.
+void FallInHole::PauseAllMusic() {
+    MusicManager* mm = MusicManager::Instance();
+    if (!mm || !MusicOn()) return;
+    if (mm->mainMusicTheme) mm->mainMusicTheme->Pause();
+    if (mm->powerMusicTheme) mm->powerMusicTheme->Pause();
+}
+
+void FallInHole::UnPauseAllMusic() {
+    MusicManager* mm = MusicManager::Instance();
+    if (!mm || !MusicOn()) return;
+    vx::Ref<vx::AudioSource>& theme = isPowerupActive ? mm->powerMusicTheme : mm->mainMusicTheme;
+    if (theme) theme->UnPause();
+}
 
 void FallInHole::PlayClickSound() {
     if (SoundOn() && fxAudioSource) fxAudioSource->PlayOneShot(clickSound, 1.0f);

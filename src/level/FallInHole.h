@@ -168,5 +168,6 @@ private:
     void FindLabels();
     void ShowTimerText();
     void PowerupCountdown();
+    bool MusicOn() const;
     bool SoundOn() const;
 };

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "audio/AudioManager.h"
+#include "audio/GameMixer.h"
 #include "ball/PlayerController.h"
 #include "level/FallInHole.h"
 #include "level/LevelConstants.h"
@@ -31,9 +33,9 @@ FallInHole* BuildBall(const LevelData& level) {
     rb->drag = 0.1f;
     rb->angularDrag = 0.5f;
     ball->AddComponent<SphereCollider>()->radius = kBallRadius;
-    auto* contact = ball->AddComponent<AudioSource>();
-    auto* fx = ball->AddComponent<AudioSource>();
-    auto* rolling = ball->AddComponent<AudioSource>();
+    auto* contact = GameMixer::Route(ball->AddComponent<AudioSource>());
+    auto* fx = GameMixer::Route(ball->AddComponent<AudioSource>());
+    auto* rolling = GameMixer::Route(ball->AddComponent<AudioSource>());
     rolling->clip = SoundBank::Get("rolling_loop");
     rolling->loop = true;
     auto* fih = ball->AddComponent<FallInHole>();
@@ -74,6 +76,7 @@ BuiltLevel Build(Scene&, const LevelData& level) {
     FallInHole* fih = BuildBall(level);
     LevelParts::DrawLevel(level, board, mechanisms, fih->sceneObject());
     LevelParts::BuildHud(fih);
+    SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
 
     BuiltLevel built;
     built.controller = fih;
