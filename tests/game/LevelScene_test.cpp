@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "level/FallInHole.h"
 #include "level/LevelFile.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "scenes/LevelScene.h"
 #include "scenes/Scenes.h"
@@ -86,6 +89,59 @@ TEST_F(LevelScenes, EveryShippedLevelHoldsWhatTheControllerLooksUp) {
         auto woods = SceneObject::FindGameObjectsWithTag("Wood");
         EXPECT_FALSE(woods.empty());
     }
+}
+
+// The heads-up display keeps to the screen on every shape a player may hold: each piece lies
+// inside the screen, no two pieces of the top bar overlap, the timer stays centred, and the
+// corner pieces keep the same margin from their edges.
+TEST_F(LevelScenes, HeadsUpDisplayFitsEveryScreenShape) {
+    struct Shape {
+        int w, h;
+    };
+    const char* pieces[] = {"CoinsChip",   "PanelPowerupCountdown", "TimerChip", "TextLevel",
+                            "ButtonPause", "ButtonSlowMotion",      "ArrowCross"};
+    for (Shape shape : {Shape{540, 960}, Shape{1080, 2340}, Shape{1536, 2048}, Shape{1280, 720},
+                        Shape{720, 720}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Screen::SetSize(shape.w, shape.h);
+        ASSERT_TRUE(SceneManager::LoadScene("Level3"));
+        Engine::Get().Frame(1.0 / 60);
+        SceneObject::FindIncludingInactive("PanelPowerupCountdown")->SetActive(true);
+        SceneObject::FindIncludingInactive("Arrows")->SetActive(true);
+        Canvas::ForceUpdateCanvases();
+        std::map<std::string, Rect> rects;
+        for (const char* name : pieces) {
+            SceneObject* o = SceneObject::Find(name);
+            ASSERT_NE(o, nullptr) << name;
+            Vector3 c[4];
+            o->rectTransform()->GetWorldCorners(c);
+            const Rect r{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+            EXPECT_GE(r.x, 0.0f) << name;
+            EXPECT_GE(r.y, 0.0f) << name;
+            EXPECT_LE(r.x + r.width, shape.w + 0.5f) << name;
+            EXPECT_LE(r.y + r.height, shape.h + 0.5f) << name;
+            rects[name] = r;
+        }
+        auto overlap = [](const Rect& a, const Rect& b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                   b.y < a.y + a.height;
+        };
+        const char* top[] = {"CoinsChip", "PanelPowerupCountdown", "TimerChip", "TextLevel",
+                             "ButtonPause"};
+        for (const char* a : top)
+            for (const char* b : top)
+                if (std::string(a) < b) {
+                    EXPECT_FALSE(overlap(rects[a], rects[b])) << a << " " << b;
+                }
+        EXPECT_NEAR(rects["TimerChip"].center().x, shape.w * 0.5f, 1.0f);
+        EXPECT_NEAR(rects["ArrowCross"].center().x, shape.w * 0.5f, 1.0f);
+        const float left = rects["CoinsChip"].x;
+        const float right = shape.w - (rects["ButtonPause"].x + rects["ButtonPause"].width);
+        EXPECT_NEAR(left, right, 1.0f);
+        EXPECT_NEAR(shape.h - (rects["CoinsChip"].y + rects["CoinsChip"].height),
+                    shape.h - (rects["TimerChip"].y + rects["TimerChip"].height), 1.0f);
+    }
+    Screen::SetSize(1080, 1920);
 }
 
 TEST_F(LevelScenes, BadLevelFileIsRefusedAndChangesNothing) {

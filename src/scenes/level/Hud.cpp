@@ -1,5 +1,6 @@
 // The heads-up display and the panels of a level, on the "StageCanvas". Sizes are in the
 // 1080 x 1920 portrait reference; the canvas scales them to the window.
+#include "art/Icons.h"
 #include "level/CountIn.h"
 #include "level/FallInHole.h"
 #include "level/LevelConstants.h"
@@ -9,8 +10,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "art/Icons.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "scenes/level/LevelParts.h"
 
@@ -218,64 +219,154 @@ SceneObject* BuildClearedPanel(SceneObject* stage, FallInHole* fih) {
 }
 
 // The level's canvas: heads-up labels, the panels the controller shows and hides.
-void BuildCanvas(SceneObject* stage, FallInHole* fih) {
-    // Tilt hints, shown once the ball may roll: a small cross of arrows at the bottom.
-    SceneObject* arrows = UI(ObjectNames::Arrows, stage);
-    Place(arrows, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 60}, {300, 300});
-    const struct {
-        ArrowDirection dir;
-        Vector2 at;
-    } hints[] = {{ArrowDirection::Up, {0, 100}},
-                 {ArrowDirection::Down, {0, -100}},
-                 {ArrowDirection::Left, {-100, 0}},
-                 {ArrowDirection::Right, {100, 0}}};
-    for (const auto& h : hints) {
-        SceneObject* a = UI("Arrow", arrows);
-        Place(a, {0.5f, 0.5f}, {0.5f, 0.5f}, h.at, {96, 96});
-        Picture(a, Icons::Arrow(h.dir), Color(1, 1, 1, 0.45f));
-    }
+// A band along the top or the bottom edge, as wide as the screen, `height` tall. Its
+// contents are laid out by the layout group it is given, so it adapts to every screen shape.
+template <class Group>
+Group* EdgeBand(std::string_view name, SceneObject* parent, bool top, float height,
+                RectOffset margins, TextAnchor alignment) {
+    SceneObject* band = UI(name, parent);
+    RectTransform* r = band->rectTransform();
+    const float edge = top ? 1.0f : 0.0f;
+    r->SetAnchors({0.0f, edge}, {1.0f, edge});
+    r->SetPivot({0.5f, edge});
+    r->SetAnchoredPosition({0.0f, 0.0f});
+    r->SetSizeDelta({0.0f, height});
+    auto* group = band->AddComponent<Group>();
+    group->padding = margins;
+    group->childAlignment = alignment;
+    group->childControlWidth = group->childControlHeight = false;
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    return group;
+}
 
-    // Top bar: coins left, timer centre, pause right.
-    SceneObject* coinsChip = UI("CoinsChip", stage);
-    Place(coinsChip, {0.0f, 1.0f}, {0.0f, 1.0f}, {36, -48}, {270, 120});
+// One of a row's equal shares: a column that lines its children up as `alignment` says.
+VerticalLayoutGroup* Slot(std::string_view name, SceneObject* row, TextAnchor alignment,
+                          float spacing) {
+    SceneObject* slot = UI(name, row);
+    auto* share = slot->AddComponent<LayoutElement>();
+    share->minWidth = share->preferredWidth = 0.0f;
+    share->flexibleWidth = 1.0f;
+    auto* column = slot->AddComponent<VerticalLayoutGroup>();
+    column->childAlignment = alignment;
+    column->spacing = spacing;
+    column->childControlWidth = column->childControlHeight = false;
+    column->childForceExpandWidth = column->childForceExpandHeight = false;
+    return column;
+}
+
+// A row of children kept at their own sizes.
+HorizontalLayoutGroup* Row(SceneObject* o, TextAnchor alignment, RectOffset padding,
+                           float spacing = 0.0f) {
+    auto* row = o->AddComponent<HorizontalLayoutGroup>();
+    row->childAlignment = alignment;
+    row->padding = padding;
+    row->spacing = spacing;
+    row->childControlWidth = row->childControlHeight = false;
+    row->childForceExpandWidth = row->childForceExpandHeight = false;
+    return row;
+}
+
+SceneObject* Sized(SceneObject* o, Vector2 size) {
+    o->rectTransform()->SetSizeDelta(size);
+    return o;
+}
+
+// Margins of the heads-up display from the screen's edges.
+constexpr float kSideMargin = 36.0f;
+constexpr float kTopMargin = 48.0f;
+constexpr float kChipGap = 22.0f;  // between stacked chips
+
+// Top bar: coins (and the power-up under them) left, timer and level centre, pause right.
+void BuildTopBar(SceneObject* stage, FallInHole* fih) {
+    auto* bar = EdgeBand<HorizontalLayoutGroup>("TopBar", stage, true, 300.0f,
+                                                {kSideMargin, kSideMargin, kTopMargin, 0},
+                                                TextAnchor::UpperCenter);
+    // Three equal shares, so the timer stays centred whatever stands beside it.
+    bar->childControlWidth = bar->childControlHeight = true;
+    bar->childForceExpandWidth = bar->childForceExpandHeight = true;
+    SceneObject* row = bar->sceneObject();
+    SceneObject* left = Slot("TopLeft", row, TextAnchor::UpperLeft, kChipGap)->sceneObject();
+    SceneObject* centre = Slot("TopCentre", row, TextAnchor::UpperCenter, 6.0f)->sceneObject();
+    SceneObject* right = Slot("TopRight", row, TextAnchor::UpperRight, 0.0f)->sceneObject();
+
+    SceneObject* coinsChip = Sized(UI("CoinsChip", left), {270, 120});
     Rounded(coinsChip, kChip)->raycastTarget = false;
-    SceneObject* coinIcon = UI("CoinsIcon", coinsChip);
-    Place(coinIcon, {0.0f, 0.5f}, {0.0f, 0.5f}, {14, 0}, {96, 96});
-    Picture(coinIcon, Icons::Coin());
-    Place(Styled(Label(ObjectNames::TextoMonedas, stage, "0"), 64, TextAlignment::MiddleLeft,
+    Row(coinsChip, TextAnchor::MiddleLeft, {14, 0, 0, 0}, 20.0f);
+    Picture(Sized(UI("CoinsIcon", coinsChip), {96, 96}), Icons::Coin());
+    Sized(Styled(Label(ObjectNames::TextoMonedas, coinsChip, "0"), 64, TextAlignment::MiddleLeft,
                  kGoldText)
               ->sceneObject(),
-          {0.0f, 1.0f}, {0.0f, 1.0f}, {166, -48}, {140, 120});
+          {140, 120});
 
-    SceneObject* timerChip = UI("TimerChip", stage);
-    Place(timerChip, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -48}, {380, 120});
+    // The double-coins power-up: a gold chip with the seconds left, under the coins.
+    SceneObject* power = Sized(UI("PanelPowerupCountdown", left), {270, 110});
+    Rounded(power, Color::FromBytes(196, 106, 0, 220))->raycastTarget = false;
+    auto* halves = Row(power, TextAnchor::MiddleCenter, {26, 26, 5, 5});
+    halves->childControlWidth = halves->childControlHeight = true;
+    halves->childForceExpandWidth = halves->childForceExpandHeight = true;
+    for (RichText* half :
+         {Styled(Label("PowerupLabel", power, "x2"), 56, TextAlignment::MiddleLeft),
+          Styled(Label(ObjectNames::TextPowerupCountDown, power,
+                       std::to_string(static_cast<int>(LevelConstants::kPowerupSeconds))),
+                 64, TextAlignment::MiddleRight)}) {
+        auto* share = half->sceneObject()->AddComponent<LayoutElement>();
+        share->minWidth = share->preferredWidth = 0.0f;
+        share->flexibleWidth = 1.0f;
+    }
+    fih->panelPowerupCountdown = power;
+
+    SceneObject* timerChip = Sized(UI("TimerChip", centre), {380, 120});
     Rounded(timerChip, kChip)->raycastTarget = false;
-    Place(Styled(Label(ObjectNames::TimerText, stage, "00:00:00"), 64)->sceneObject(), {0.5f, 1.0f},
-          {0.5f, 1.0f}, {0, -48}, {360, 120});
+    Row(timerChip, TextAnchor::MiddleCenter, {});
+    Sized(Styled(Label(ObjectNames::TimerText, timerChip, "00:00:00"), 64)->sceneObject(),
+          {360, 120});
     // The level's name under the timer.
-    Place(Styled(Label(ObjectNames::TextLevel, stage), 44, TextAlignment::MiddleCenter, kSoftWhite)
+    Sized(Styled(Label(ObjectNames::TextLevel, centre), 44, TextAlignment::MiddleCenter, kSoftWhite)
               ->sceneObject(),
-          {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -174}, {400, 64});
+          {400, 64});
 
     SceneObject* pauseButton =
-        IconButton("ButtonPause", stage, kPurple, Icons::Pause(), {128, 128});
-    Place(pauseButton, {1.0f, 1.0f}, {1.0f, 1.0f}, {-36, -44}, {128, 128});
+        IconButton("ButtonPause", right, kPurple, Icons::Pause(), {128, 128});
     pauseButton->GetComponent<Button>()->onClick.AddSceneListener([] {
         if (FallInHole* level = FallInHole::Instance()) level->Pausa();
     });
+}
 
-    // The slow-motion button at the lower right: a ring that empties with the stamina and a
-    // bar under it. Holding it slows the game once slow motion is built; the fills are what
-    // it drives.
-    SceneObject* slow =
-        IconButton("ButtonSlowMotion", stage, kPurple, Icons::SlowMotion(), {150, 150});
-    Place(slow, {1.0f, 0.0f}, {1.0f, 0.0f}, {-40, 90}, {150, 150});
+// Tilt hints, shown once the ball may roll: a small cross of arrows at the bottom.
+void BuildArrows(SceneObject* stage) {
+    auto* band = EdgeBand<VerticalLayoutGroup>(ObjectNames::Arrows, stage, false, 360.0f,
+                                               {0, 0, 0, 60}, TextAnchor::LowerCenter);
+    SceneObject* cross = Sized(UI("ArrowCross", band->sceneObject()), {300, 300});
+    // Each arrow on one side of the cross, a third of it wide.
+    const struct {
+        ArrowDirection dir;
+        Vector2 at;  // its centre, as a fraction of the cross
+    } hints[] = {{ArrowDirection::Up, {0.5f, 5.0f / 6.0f}},
+                 {ArrowDirection::Down, {0.5f, 1.0f / 6.0f}},
+                 {ArrowDirection::Left, {1.0f / 6.0f, 0.5f}},
+                 {ArrowDirection::Right, {5.0f / 6.0f, 0.5f}}};
+    for (const auto& h : hints) {
+        SceneObject* a = UI("Arrow", cross);
+        Place(a, h.at, {0.5f, 0.5f}, {0, 0}, {96, 96});
+        Picture(a, Icons::Arrow(h.dir), Color(1, 1, 1, 0.45f));
+    }
+}
+
+// The slow-motion button at the lower right: a ring that empties with the stamina and a bar
+// under it. Holding it slows the game once slow motion is built; the fills are what it
+// drives.
+void BuildSlowMotion(SceneObject* stage) {
+    auto* band = EdgeBand<HorizontalLayoutGroup>("BottomBar", stage, false, 240.0f, {40, 40, 0, 90},
+                                                 TextAnchor::LowerRight);
+    SceneObject* slow = IconButton("ButtonSlowMotion", band->sceneObject(), kPurple,
+                                   Icons::SlowMotion(), {150, 150});
     SceneObject* ring = UI("SlowMotionRing", slow);
     Place(ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {186, 186});
     Image* ringImage = Picture(ring, Icons::RadialRing(), Color::FromBytes(120, 220, 255));
     ringImage->filled = true;
     ringImage->fillMethod = FillMethod::Radial360;
     ringImage->fillAmount = 1.0f;
+    // The bar hangs under the button, clear of the ring.
     SceneObject* barBack = UI("SlowMotionBarBack", slow);
     Place(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, -40}, {150, 18});
     Rounded(barBack, Color(0, 0, 0, 0.45f), 0.25f)->raycastTarget = false;
@@ -287,19 +378,13 @@ void BuildCanvas(SceneObject* stage, FallInHole* fih) {
     barImage->filled = true;
     barImage->fillMethod = FillMethod::Horizontal;
     barImage->fillAmount = 1.0f;
+}
 
-    // The double-coins power-up: a gold chip with the seconds left, under the coins.
-    SceneObject* power = UI("PanelPowerupCountdown", stage);
-    Place(power, {0.0f, 1.0f}, {0.0f, 1.0f}, {36, -190}, {270, 110});
-    Rounded(power, Color::FromBytes(196, 106, 0, 220))->raycastTarget = false;
-    Place(Styled(Label("PowerupLabel", power, "x2"), 56, TextAlignment::MiddleLeft)->sceneObject(),
-          {0.0f, 0.5f}, {0.0f, 0.5f}, {26, 0}, {100, 100});
-    Place(Styled(Label(ObjectNames::TextPowerupCountDown, power,
-                       std::to_string(static_cast<int>(LevelConstants::kPowerupSeconds))),
-                 64, TextAlignment::MiddleRight)
-              ->sceneObject(),
-          {1.0f, 0.5f}, {1.0f, 0.5f}, {-26, 0}, {140, 100});
-    fih->panelPowerupCountdown = power;
+// The level's canvas: heads-up labels, the panels the controller shows and hides.
+void BuildCanvas(SceneObject* stage, FallInHole* fih) {
+    BuildArrows(stage);
+    BuildTopBar(stage, fih);
+    BuildSlowMotion(stage);
 
     SceneObject* msg = UI("PanelMsg", stage);
     msg->rectTransform()->Stretch();
