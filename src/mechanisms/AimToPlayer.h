@@ -1,0 +1,17 @@
+#pragma once
+// Turns its object (a cannon) towards the ball about the vertical axis: a 0.5 s turn
+// started at once and then every 0.25 s of game time.
+#include "platform/core/Component.h"
+
+class AimToPlayer : public vx::Component {
+public:
+    static constexpr float kAimInterval = 0.25f;
+    static constexpr float kTurnSeconds = 0.5f;
+
+    vx::Ref<vx::Transform> player;  // the object tagged "Player", before the first frame
+    bool disableAiming = false;
+
+    void Awake() override;
+    void Start() override;
+    void Aim();
+};
