@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "level/FallInHole.h"
+#include "level/LevelNames.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
@@ -12,8 +13,8 @@
 
 namespace mechanisms {
 
-inline constexpr std::string_view kPlayerTag = "Player";
-inline constexpr std::string_view kGoalAttractorTag = "HoleAttractorMeta";
+inline constexpr std::string_view kPlayerTag = Tags::Player;
+inline constexpr std::string_view kGoalAttractorTag = Tags::HoleAttractorMeta;
 
 // Animation triggers sent to platforms, gates, buttons and their ring lights.
 inline constexpr std::string_view kOpen = "Open";
