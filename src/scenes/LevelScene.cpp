@@ -17,6 +17,7 @@
 #include "platform/physics/RigidBody.h"
 #include "scenes/level/LevelParts.h"
 #include "settings/GlobalSettings.h"
+#include "tools/TakeScreenShot.h"
 
 using namespace vx;
 using namespace LevelConstants;
@@ -77,6 +78,7 @@ BuiltLevel Build(Scene&, const LevelData& level) {
     LevelParts::DrawLevel(level, board, mechanisms, fih->sceneObject());
     LevelParts::BuildHud(fih);
     SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
+    SceneObject::Create("TakeScreenShot")->AddComponent<TakeScreenShot>();
 
     BuiltLevel built;
     built.controller = fih;

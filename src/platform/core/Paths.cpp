@@ -1,6 +1,8 @@
 #include "platform/core/Paths.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #ifndef VEXOL_SOURCE_DATA_DIR
 #define VEXOL_SOURCE_DATA_DIR ""
@@ -40,6 +42,37 @@ std::filesystem::path UserDataDir() {
     if (const char* v = NonEmptyEnv("HOME"))
         return std::filesystem::path(v) / ".local" / "share" / "vexol";
     return std::filesystem::path(".") / "vexol-data";
+}
+
+namespace {
+// XDG_PICTURES_DIR="$HOME/Pictures" from the user-dirs file, or empty.
+std::filesystem::path PicturesFromUserDirs(const std::filesystem::path& home) {
+    const char* config = NonEmptyEnv("XDG_CONFIG_HOME");
+    std::ifstream in((config ? std::filesystem::path(config) : home / ".config") /
+                     "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) return home / value.substr(value.size() > 5 ? 6 : 5);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return {};
+}
+}  // namespace
+
+std::filesystem::path PicturesDir() {
+    std::error_code ec;
+    if (const char* v = NonEmptyEnv("XDG_PICTURES_DIR"))
+        if (std::filesystem::is_directory(v, ec)) return v;
+    if (const char* h = NonEmptyEnv("HOME")) {
+        const std::filesystem::path home(h);
+        std::filesystem::path named = PicturesFromUserDirs(home);
+        if (!named.empty() && std::filesystem::is_directory(named, ec)) return named;
+        if (std::filesystem::is_directory(home / "Pictures", ec)) return home / "Pictures";
+    }
+    return UserDataDir();
 }
 
 void SetUserDataDir(const std::filesystem::path& dir) {

@@ -14,4 +14,8 @@ std::filesystem::path DataDir();
 std::filesystem::path UserDataDir();
 void SetUserDataDir(const std::filesystem::path& dir);  // empty clears the override
 
+// Where screenshots go: the user's pictures folder ($XDG_PICTURES_DIR, else the one named in
+// ~/.config/user-dirs.dirs, else ~/Pictures) when it exists, else UserDataDir().
+std::filesystem::path PicturesDir();
+
 }  // namespace vx::Paths
