@@ -2,17 +2,24 @@
 
 #include <fcntl.h>  // AT_FDCWD
 #include <sqlite3.h>
+#include <unistd.h>  // getpid
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <random>
+#include <thread>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -22,8 +29,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a write waits for another process (a tool) that holds the write lock.
+// How long a write waits for another process (a tool) that holds the write lock. A write
+// that still meets the lock is kept in memory and written later.
 constexpr int kBusyTimeoutMs = 1000;
+// Opening retries while other processes create or convert the same file; then the store
+// gives up on the file for the session.
+constexpr int kOpenAttempts = 60;
+constexpr int kOpenBackoffMaxMs = 250;
+// What waits for the lock when the store closes is given this long to land.
+constexpr int kCloseTimeoutMs = 10000;
 constexpr int kSchemaVersion = 1;
 
 constexpr const char* kCreateSchema =
@@ -47,6 +61,12 @@ constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
 constexpr std::string_view kInt = "int";
 constexpr std::string_view kFloat = "float";
 constexpr std::string_view kText = "text";
+
+// Another connection holds a lock: the same statement succeeds later.
+bool IsBusyCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 bool IsDamageCode(int rc) {
     const int primary = rc & 0xff;
@@ -150,7 +170,9 @@ bool CopyDatabase(sqlite3* src, sqlite3* dst) {
     return rc == SQLITE_DONE;
 }
 
-enum class Verdict { Ok, Damaged, Newer, Unwritable };
+// Busy: another process holds the file (it is creating it, or switching its journal); try
+// again shortly.
+enum class Verdict { Ok, Damaged, Newer, Unwritable, Busy };
 
 struct Outcome {
     Verdict verdict;
@@ -168,38 +190,77 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* has = nullptr;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
+    std::string problem;  // why nothing is saved, when it is not
+
+    // Changes that met another program's lock, oldest first. Reads see them at once; they
+    // are written, in order, as soon as the lock is free.
+    using Value = std::variant<std::int32_t, double, std::string>;
+    struct Pending {
+        enum class Op { Put, Delete, DeleteAll } op;
+        std::string key;
+        std::string_view kind;
+        Value value;
+    };
+    std::vector<Pending> pending;
 
     explicit Impl(fs::path p) : path(std::move(p)) { Open(); }
-    ~Impl() { CloseDb(false); }
+    ~Impl() {
+        if (!pending.empty()) {
+            Flush(kCloseTimeoutMs);
+            if (!pending.empty())
+                Log::Error("PreferenceStore: " + Quoted(path) + " stayed locked; " +
+                           std::to_string(pending.size()) + " changes were not saved");
+        }
+        CloseDb(false);
+    }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     // ---- opening ---------------------------------------------------------------------------
 
     void Open() {
-        Outcome o = OpenFile();
+        Outcome o = OpenWithRetries();
         if (o.verdict == Verdict::Damaged) {
             if (!ReplaceDamaged(o.why)) return;
-            o = OpenFile();
+            o = OpenWithRetries();
         }
         switch (o.verdict) {
             case Verdict::Ok:
                 return;
             case Verdict::Newer:
                 CloseDb(false);
-                Log::Error("PreferenceStore: " + Quoted(path) +
-                           " was written by a newer version (" + o.why +
-                           "); leaving it untouched, settings are kept in memory only");
+                problem = "written by a newer version (" + o.why + ")";
+                Log::Error("PreferenceStore: " + Quoted(path) + " was " + problem +
+                           "; leaving it untouched, settings are kept in memory only");
                 UseMemory(nullptr);
                 return;
             case Verdict::Damaged:  // damaged again right after a fresh start: give up on disk
             case Verdict::Unwritable:
+            case Verdict::Busy:
                 CloseDb(false);
+                problem = o.why;
                 Log::Error("PreferenceStore: cannot use " + Quoted(path) + " (" + o.why +
                            "); settings are kept in memory only and will not be saved");
-                UseMemory(nullptr, /*seedFromFile=*/o.verdict == Verdict::Unwritable);
+                UseMemory(nullptr, /*seedFromFile=*/o.verdict != Verdict::Damaged);
                 return;
         }
+    }
+
+    // Other game processes may be creating the same file or switching it to the log at this
+    // moment; their locks last a few milliseconds.
+    Outcome OpenWithRetries() {
+        std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
+        Outcome o;
+        for (int attempt = 0;; ++attempt) {
+            o = OpenFile();
+            if (o.verdict != Verdict::Busy || attempt + 1 >= kOpenAttempts) break;
+            CloseDb(false);
+            const int ms =
+                std::min(kOpenBackoffMaxMs, 5 * (attempt + 1)) + static_cast<int>(jitter() % 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        }
+        if (o.verdict == Verdict::Busy) o.why += " for too long";
+        return o;
     }
 
     Outcome OpenFile() {
@@ -224,8 +285,13 @@ struct PreferenceStore::Impl {
         return Setup(/*onDisk=*/true);
     }
 
+    // An I/O error while another process is still writing a new file's first pages is
+    // passing too.
     Outcome Classify(int rc) const {
-        return {IsDamageCode(rc) ? Verdict::Damaged : Verdict::Unwritable, sqlite3_errmsg(db)};
+        Verdict v = IsDamageCode(rc)                                ? Verdict::Damaged
+                    : IsBusyCode(rc) || (rc & 0xff) == SQLITE_IOERR ? Verdict::Busy
+                                                                    : Verdict::Unwritable;
+        return {v, sqlite3_errmsg(db)};
     }
 
     // Checks (before writing anything, so a damaged file is kept as found), then sets the
@@ -361,16 +427,7 @@ struct PreferenceStore::Impl {
         if (from) {
             seeded = CopyDatabase(from, db);
         } else if (seedFromFile && Exists(path)) {
-            // A read-only folder cannot hold the -shm file; immutable reads without it.
-            for (const char* query : {"mode=ro", "immutable=1"}) {
-                sqlite3* src = nullptr;
-                const std::string uri = FileUri(path, query);
-                if (sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                    nullptr) == SQLITE_OK)
-                    seeded = CopyDatabase(src, db);
-                sqlite3_close_v2(src);
-                if (seeded) break;
-            }
+            seeded = SeedFromReadOnlyFile();
         }
         if (Setup(/*onDisk=*/false).verdict == Verdict::Ok) {
             if (seeded)
@@ -384,6 +441,34 @@ struct PreferenceStore::Impl {
                 SQLITE_OK ||
             Setup(/*onDisk=*/false).verdict != Verdict::Ok)
             CloseDb(false);
+    }
+
+    // The file as its last commit left it, also when that commit is still in its -wal and
+    // the folder cannot hold the -shm a reader needs: then a private copy of the file and
+    // its log is read (reading the file alone would miss the newest values).
+    bool SeedFromReadOnlyFile() {
+        auto copyFrom = [&](const fs::path& file, int flags) {
+            sqlite3* src = nullptr;
+            const std::string uri = FileUri(file, "");
+            bool ok =
+                sqlite3_open_v2(uri.c_str(), &src, flags | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+                CopyDatabase(src, db);
+            sqlite3_close_v2(src);
+            return ok;
+        };
+        if (copyFrom(path, SQLITE_OPEN_READONLY)) return true;
+        std::string tmpl = (fs::temp_directory_path() / "vexol-prefs-copy-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) return false;
+        const fs::path dir = tmpl;
+        std::error_code ec;
+        const fs::path copy = dir / path.filename();
+        fs::copy_file(path, copy, ec);
+        if (!ec && Exists(WithSuffix(path, "-wal")))
+            fs::copy_file(WithSuffix(path, "-wal"), WithSuffix(copy, "-wal"), ec);
+        // Opened for writing so that the log is read into it.
+        const bool ok = !ec && copyFrom(copy, SQLITE_OPEN_READWRITE);
+        fs::remove_all(dir, ec);
+        return ok;
     }
 
     void FinalizeAll() {
@@ -455,7 +540,8 @@ struct PreferenceStore::Impl {
             return true;
         }
         if (!inMemory && IsUnwritableCode(rc)) {
-            Log::Error("PreferenceStore: cannot write " + Quoted(path) + " (" + sqlite3_errmsg(db) +
+            problem = sqlite3_errmsg(db);
+            Log::Error("PreferenceStore: cannot write " + Quoted(path) + " (" + problem +
                        "); settings are kept in memory for the rest of this session");
             sqlite3* file = db;
             db = nullptr;
@@ -480,13 +566,15 @@ struct PreferenceStore::Impl {
         return false;
     }
 
+    enum class Result { Done, Busy, Failed };
+
     // Runs one statement of `slot` to completion; for reads `onRow` sees the first row.
     template <class Bind, class OnRow>
-    bool Run(sqlite3_stmt* Impl::*slot, std::string_view what, std::string_view key, Bind bind,
-             OnRow onRow) {
+    Result Run(sqlite3_stmt* Impl::*slot, std::string_view what, std::string_view key, Bind bind,
+               OnRow onRow) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             sqlite3_stmt* st = this->*slot;
-            if (!st) return false;
+            if (!st) return Result::Failed;
             bind(st);
             int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) {
@@ -494,22 +582,78 @@ struct PreferenceStore::Impl {
                 rc = SQLITE_DONE;
             }
             sqlite3_reset(st);
-            if (rc == SQLITE_DONE) return true;
-            if (!Recover(rc, what, key)) return false;
+            if (rc == SQLITE_DONE) return Result::Done;
+            if (!inMemory && IsBusyCode(rc)) return Result::Busy;
+            if (!Recover(rc, what, key)) return Result::Failed;
         }
-        return false;
+        return Result::Failed;
     }
 
-    template <class Bind>
-    void Put(std::string_view key, std::string_view kind, Bind bindValue) {
-        Run(
-            &Impl::put, "saving", key,
-            [&](sqlite3_stmt* st) {
-                BindKey(st, key);
-                sqlite3_bind_text(st, 2, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
-                bindValue(st);
-            },
-            [](sqlite3_stmt*) {});
+    Result Write(const Pending& change) {
+        auto none = [](sqlite3_stmt*) {};
+        switch (change.op) {
+            case Pending::Op::Put:
+                return Run(
+                    &Impl::put, "saving", change.key,
+                    [&](sqlite3_stmt* st) {
+                        BindKey(st, change.key);
+                        sqlite3_bind_text(st, 2, change.kind.data(),
+                                          static_cast<int>(change.kind.size()), SQLITE_STATIC);
+                        if (auto* i = std::get_if<std::int32_t>(&change.value)) {
+                            sqlite3_bind_int(st, 3, *i);
+                        } else if (auto* d = std::get_if<double>(&change.value)) {
+                            sqlite3_bind_double(st, 3, *d);
+                        } else {
+                            const std::string& t = std::get<std::string>(change.value);
+                            sqlite3_bind_text(st, 3, t.data(), static_cast<int>(t.size()),
+                                              SQLITE_STATIC);
+                        }
+                    },
+                    none);
+            case Pending::Op::Delete:
+                return Run(
+                    &Impl::del, "deleting", change.key,
+                    [&](sqlite3_stmt* st) { BindKey(st, change.key); }, none);
+            case Pending::Op::DeleteAll:
+                return Run(
+                    &Impl::delAll, "deleting", "all keys", [](sqlite3_stmt*) {}, none);
+        }
+        return Result::Failed;
+    }
+
+    // Writes now, or keeps the change for later when another program holds the lock (and
+    // behind changes that already wait, so that they land in order).
+    void Change(Pending change) {
+        Flush(0);
+        if (pending.empty() && Write(change) != Result::Busy) return;
+        if (pending.empty())
+            Log::Warning("PreferenceStore: " + Quoted(path) +
+                         " is busy (another program holds its lock); changes are kept in "
+                         "memory and saved when it is free");
+        pending.push_back(std::move(change));
+    }
+
+    // Writes what waits, oldest first, waiting at most timeoutMs for each lock.
+    void Flush(int timeoutMs) {
+        if (pending.empty() || !db) return;
+        if (!inMemory) sqlite3_busy_timeout(db, timeoutMs);
+        size_t done = 0;
+        while (done < pending.size() && Write(pending[done]) != Result::Busy) ++done;
+        if (db && !inMemory) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        pending.erase(pending.begin(), pending.begin() + static_cast<long>(done));
+        if (done > 0 && pending.empty())
+            Log::Info("PreferenceStore: saved the changes that waited for " + Quoted(path));
+    }
+
+    // What a read of `key` sees among the waiting changes: the latest change of it, a
+    // delete-all (nullptr: the key is gone), or nothing (nullopt: ask the file).
+    std::optional<const Pending*> Waiting(std::string_view key) {
+        Flush(0);
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+            if (it->op == Pending::Op::DeleteAll) return nullptr;
+            if (it->key == key) return it->op == Pending::Op::Put ? &*it : nullptr;
+        }
+        return std::nullopt;
     }
 
     // Calls `read` with the value column when `key` is stored as `kind`.
@@ -537,6 +681,10 @@ PreferenceStore::Impl& PreferenceStore::impl() const {
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) {
     std::int32_t out = defaultValue;
+    if (auto w = impl().Waiting(key)) {
+        if (*w && (*w)->kind == kInt) out = std::get<std::int32_t>((*w)->value);
+        return out;
+    }
     impl().Fetch(key, kInt, [&](sqlite3_stmt* st) {
         if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return;
         const sqlite3_int64 v = sqlite3_column_int64(st, 1);
@@ -548,11 +696,15 @@ std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultV
 }
 
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
-    impl().Put(key, kInt, [&](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value); });
+    impl().Change({Impl::Pending::Op::Put, std::string(key), kInt, value});
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
     float out = defaultValue;
+    if (auto w = impl().Waiting(key)) {
+        if (*w && (*w)->kind == kFloat) out = static_cast<float>(std::get<double>((*w)->value));
+        return out;
+    }
     impl().Fetch(key, kFloat, [&](sqlite3_stmt* st) {
         const int type = sqlite3_column_type(st, 1);
         if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return;
@@ -568,11 +720,15 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
         Log::Warning("PreferenceStore: not saving NaN under '" + std::string(key) + "'");
         return;
     }
-    impl().Put(key, kFloat, [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, value); });
+    impl().Change({Impl::Pending::Op::Put, std::string(key), kFloat, static_cast<double>(value)});
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
     std::string out(defaultValue);
+    if (auto w = impl().Waiting(key)) {
+        if (*w && (*w)->kind == kText) out = std::get<std::string>((*w)->value);
+        return out;
+    }
     impl().Fetch(key, kText, [&](sqlite3_stmt* st) {
         if (sqlite3_column_type(st, 1) != SQLITE_TEXT) return;
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -582,12 +738,11 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    impl().Put(key, kText, [&](sqlite3_stmt* st) {
-        sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+    impl().Change({Impl::Pending::Op::Put, std::string(key), kText, std::string(value)});
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {
+    if (auto w = impl().Waiting(key)) return *w != nullptr;
     bool found = false;
     impl().Run(
         &Impl::has, "looking up", key, [&](sqlite3_stmt* st) { Impl::BindKey(st, key); },
@@ -596,14 +751,11 @@ bool PreferenceStore::HasKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-    impl().Run(
-        &Impl::del, "deleting", key, [&](sqlite3_stmt* st) { Impl::BindKey(st, key); },
-        [](sqlite3_stmt*) {});
+    impl().Change({Impl::Pending::Op::Delete, std::string(key), {}, {}});
 }
 
 void PreferenceStore::DeleteAll() {
-    impl().Run(
-        &Impl::delAll, "deleting", "all keys", [](sqlite3_stmt*) {}, [](sqlite3_stmt*) {});
+    impl().Change({Impl::Pending::Op::DeleteAll, {}, {}, {}});
 }
 
 const fs::path& PreferenceStore::Path() const {
@@ -611,6 +763,9 @@ const fs::path& PreferenceStore::Path() const {
 }
 bool PreferenceStore::InMemory() const {
     return impl().inMemory;
+}
+const std::string& PreferenceStore::Problem() const {
+    return impl().problem;
 }
 
 fs::path PreferenceStore::DefaultPath() {

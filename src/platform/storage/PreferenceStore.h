@@ -26,6 +26,11 @@
 // are never converted between kinds. A setter that writes the value already stored touches
 // nothing on disk.
 //
+// A write that meets another program's lock for longer than a second is kept in memory
+// (reads see it at once) and written, in order with later changes, as soon as the lock is
+// free, at the latest when the store closes. Several game processes may open one fresh
+// folder at the same moment: opening waits for the others' short locks.
+//
 // A damaged file (not a database, a foreign or broken schema, corrupt pages) is logged, moved
 // aside as <file>.damaged-YYYYMMDD-HHMMSS[-N] together with its -wal/-shm, and a fresh store
 // takes its place. If no file can be written at all (read-only folder, full disk), the store
@@ -65,6 +70,8 @@ public:
     const std::filesystem::path& Path() const;
     // True when nothing is being saved to disk this session.
     bool InMemory() const;
+    // Why nothing is saved (for a message to the player), or empty.
+    const std::string& Problem() const;
 
     // <user data dir>/prefs.sqlite3
     static std::filesystem::path DefaultPath();

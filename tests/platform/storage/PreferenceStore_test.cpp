@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +17,10 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -446,14 +450,55 @@ TEST_F(PreferenceStoreTest, UncreatableFolderFallsBackToMemory) {
     EXPECT_TRUE(log.Contains((dir_ / "file" / "sub" / "prefs.sqlite3").string())) << log.Text();
 }
 
+// Folder permissions do not bind root: as root the test runs as "nobody" (the effective
+// user only, given back afterwards), in a folder that user owns.
 class ReadOnlyFolderTest : public PreferenceStoreTest {
 protected:
+    static constexpr uid_t kNobody = 65534;
     void SetUp() override {
-        if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
         PreferenceStoreTest::SetUp();
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(dir_.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(setegid(kNobody), 0);
+            ASSERT_EQ(seteuid(kNobody), 0);
+            asNobody_ = true;
+        }
+    }
+    void TearDown() override {
+        if (asNobody_) {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+        PreferenceStoreTest::TearDown();
     }
     void MakeReadOnly() { fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec); }
+
+private:
+    bool asNobody_ = false;
 };
+
+// Committed values that only the log holds (no -shm beside it, as a copied or restored
+// folder has) are read too.
+TEST_F(ReadOnlyFolderTest, ValuesOnlyInTheLogAreRead) {
+    {
+        // A checkpoint would move the values into the file: keep them in the log by copying
+        // the files while the writer still holds them open.
+        PreferenceStore store(dir_ / "live" / "prefs.sqlite3");
+        store.SetInt("Total_coins", 5);
+        store.SetInt("Total_coins", 77);
+        store.SetString("CurrentLanguage", "Español");
+        const fs::path wal = dir_ / "live" / "prefs.sqlite3-wal";
+        ASSERT_TRUE(fs::exists(wal));
+        fs::copy_file(dir_ / "live" / "prefs.sqlite3", File());
+        fs::copy_file(wal, dir_ / "prefs.sqlite3-wal");
+    }
+    fs::remove_all(dir_ / "live");
+    MakeReadOnly();
+    PreferenceStore store(File());
+    EXPECT_TRUE(store.InMemory());
+    EXPECT_EQ(store.GetInt("Total_coins"), 77);
+    EXPECT_EQ(store.GetString("CurrentLanguage"), "Español");
+}
 
 TEST_F(ReadOnlyFolderTest, NewStoreRunsInMemory) {
     MakeReadOnly();
@@ -498,6 +543,95 @@ TEST_F(ReadOnlyFolderTest, DamagedFileThatCannotBeMovedIsKept) {
     }
     EXPECT_TRUE(log.Contains("[error]"));
     EXPECT_EQ(ReadBytes(File()), Garbage('r'));
+}
+
+// ---- several processes and locks ----------------------------------------------------------
+
+// Game processes started together on a fresh folder (a player double-clicks, a tool runs):
+// every one of them saves on disk, none falls back to memory.
+TEST_F(PreferenceStoreTest, ProcessesOpeningAFreshFolderTogetherAllSave) {
+    constexpr int kProcesses = 80;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1);  // all start when the parent closes the pipe
+            bool inMemory;
+            {
+                PreferenceStore store(dir_ / "fresh" / "prefs.sqlite3");
+                store.SetInt("process" + std::to_string(i), i + 1);
+                inMemory = store.InMemory();
+            }
+            _exit(inMemory ? 3 : 0);
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    int inMemory = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        inMemory += WEXITSTATUS(status) == 3;
+    }
+    EXPECT_EQ(inMemory, 0);
+    PreferenceStore store(dir_ / "fresh" / "prefs.sqlite3");
+    int saved = 0;
+    for (int i = 0; i < kProcesses; ++i)
+        saved += store.GetInt("process" + std::to_string(i)) == i + 1;
+    EXPECT_EQ(saved, kProcesses);
+}
+
+// Another program holds the write lock longer than a write waits: the value is read back at
+// once and reaches the file when the lock is let go.
+TEST_F(PreferenceStoreTest, WriteThatMeetsALongLockIsKeptAndLandsLater) {
+    PreferenceStore store(File());
+    store.SetInt("Total_coins", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        vx::Log::Capture log;
+        store.SetInt("Total_coins", 2);
+        store.SetString("CurrentLanguage", "Español");
+        store.DeleteKey("Gone");
+        EXPECT_EQ(store.GetInt("Total_coins"), 2);
+        EXPECT_EQ(store.GetString("CurrentLanguage"), "Español");
+        EXPECT_TRUE(log.Contains("busy")) << log.Text();
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(store.GetInt("Total_coins"), 2);  // the next use writes what waited
+    PreferenceStore reader(File());
+    EXPECT_EQ(reader.GetInt("Total_coins"), 2);
+    EXPECT_EQ(reader.GetString("CurrentLanguage"), "Español");
+}
+
+// What still waits for a lock when the store closes is written before it goes.
+TEST_F(PreferenceStoreTest, WaitingWriteIsSavedOnClose) {
+    sqlite3* other = nullptr;
+    std::thread release;
+    {
+        PreferenceStore store(File());
+        ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        store.SetInt("Level1_stars", 3);
+        // The lock goes while the store closes.
+        release = std::thread([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    }
+    release.join();
+    sqlite3_close(other);
+    PreferenceStore reader(File());
+    EXPECT_EQ(reader.GetInt("Level1_stars"), 3);
 }
 
 // ---- the process-wide store -----------------------------------------------------------------
