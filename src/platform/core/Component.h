@@ -2,6 +2,7 @@
 // Script components: the hooks the engine calls, sequences, scheduled calls, and a
 // small registry of named operations and inspectable fields (animation events,
 // scheduled calls by name, the scenario runner and tools use it).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,14 +36,16 @@ public:
     // The class name without namespaces, e.g. "FallInHole".
     std::string TypeName() const;
 
-    // Hooks, in the frame order of the engine.
+    // Hooks, in the frame order of the engine. The per-frame ones left as they are here note
+    // so on their first call, and the engine stops calling them for this component: a frame
+    // costs what the components that do per-frame work need.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnPostRender() {}
+    virtual void FixedUpdate() { notOverridden_ |= 1u << kFixedUpdateHook; }
+    virtual void Update() { notOverridden_ |= 1u << kUpdateHook; }
+    virtual void LateUpdate() { notOverridden_ |= 1u << kLateUpdateHook; }
+    virtual void OnPostRender() { notOverridden_ |= 1u << kPostRenderHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -127,12 +130,19 @@ private:
         std::function<void()> op;
     };
 
+    // The per-frame hooks, each with the engine's list of the components it calls.
+    enum FrameHook { kStartHook, kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kPostRenderHook };
+    static constexpr int kFrameHookCount = 5;
+
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     size_t registryIndex_ = SIZE_MAX;
+    unsigned notOverridden_ = 0;  // FrameHook bits of base hooks that ran
+    uint32_t hookSlot_[kFrameHookCount] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
     std::vector<NamedOperation> operations_;
     std::vector<FieldAccess> fields_;
 };

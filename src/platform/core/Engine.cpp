@@ -113,6 +113,7 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
 void Engine::Register(Component* c) {
     c->registryIndex_ = registry_.size();
     registry_.push_back(c);
+    AddToHookLists(c);
 }
 
 void Engine::Unregister(Component* c) {
@@ -121,6 +122,42 @@ void Engine::Unregister(Component* c) {
         registryDirty_ = true;
     }
     c->registryIndex_ = SIZE_MAX;
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) DropFromHookList(c, hook);
+}
+
+void Engine::AddToHookLists(Component* c) {
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        if (hook == Component::kStartHook ? c->started_ : (c->notOverridden_ >> hook) & 1u)
+            continue;
+        auto& items = hookLists_[hook].items;
+        c->hookSlot_[hook] = static_cast<uint32_t>(items.size());
+        items.push_back(c);
+    }
+}
+
+void Engine::DropFromHookList(Component* c, int hook) {
+    uint32_t& slot = c->hookSlot_[hook];
+    HookList& list = hookLists_[hook];
+    if (slot < list.items.size() && list.items[slot] == c) {
+        list.items[slot] = nullptr;
+        list.dirty = true;
+    }
+    slot = Component::kNoSlot;
+}
+
+void Engine::CompactHookLists() {
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        HookList& list = hookLists_[hook];
+        if (!list.dirty) continue;
+        size_t w = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            c->hookSlot_[hook] = static_cast<uint32_t>(w);
+            list.items[w++] = c;
+        }
+        list.items.resize(w);
+        list.dirty = false;
+    }
 }
 
 size_t Engine::ComponentCount() const {
@@ -445,13 +482,27 @@ void Engine::ResumeDue() {
 
 // ---------------------------------------------------------------- frame
 
+// Components added meanwhile wait for the next pass, as they would in the registry.
 template <class Fn>
-void Engine::ForEachRunning(Fn&& fn) {
-    size_t n = registry_.size();
+void Engine::ForEachRunningIn(int hook, Fn&& fn) {
+    auto& items = hookLists_[hook].items;
+    size_t n = items.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = registry_[i];
-        if (Runs(c) && c->awakened_) fn(c);
+        Component* c = items[i];
+        if (!Runs(c) || !c->awakened_) continue;
+        fn(c);
+        if (hook == Component::kStartHook ? c->started_ : (c->notOverridden_ >> hook) & 1u)
+            DropFromHookList(c, hook);
     }
+}
+
+void Engine::StartPending() {
+    ForEachRunningIn(Component::kStartHook, [](Component* c) {
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+        }
+    });
 }
 
 void Engine::FixedStep() {
@@ -460,13 +511,8 @@ void Engine::FixedStep() {
     Time::deltaTime = Time::fixedDeltaTime;
     Time::fixedTime += Time::fixedDeltaTime;
     ++Time::fixedStepCount;
-    ForEachRunning([](Component* c) {
-        if (!c->started_) {
-            c->started_ = true;
-            c->Start();
-        }
-    });
-    ForEachRunning([](Component* c) { c->FixedUpdate(); });
+    StartPending();
+    ForEachRunningIn(Component::kFixedUpdateHook, [](Component* c) { c->FixedUpdate(); });
     RunHooks(Phase::Physics);
     ResumeSequencesWhere(WaitKind::FixedStep);
     Time::deltaTime = frameDelta;
@@ -501,13 +547,8 @@ void Engine::Frame(double realDelta) {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
     // 3. start and update
-    ForEachRunning([](Component* c) {
-        if (!c->started_) {
-            c->started_ = true;
-            c->Start();
-        }
-    });
-    ForEachRunning([](Component* c) {
+    StartPending();
+    ForEachRunningIn(Component::kUpdateHook, [](Component* c) {
         if (c->started_) c->Update();
     });
 
@@ -523,13 +564,13 @@ void Engine::Frame(double realDelta) {
     RunHooks(Phase::Animate);
 
     // 6. late update
-    ForEachRunning([](Component* c) {
+    ForEachRunningIn(Component::kLateUpdateHook, [](Component* c) {
         if (c->started_) c->LateUpdate();
     });
 
     // 7. render and end of frame
     RunHooks(Phase::Render);
-    ForEachRunning([](Component* c) { c->OnPostRender(); });
+    ForEachRunningIn(Component::kPostRenderHook, [](Component* c) { c->OnPostRender(); });
     inEndOfFrame_ = true;
     ResumeSequencesWhere(WaitKind::EndOfFrame);
     RunHooks(Phase::EndFrame);
@@ -542,6 +583,7 @@ void Engine::Frame(double realDelta) {
     for (auto& fn : requests) fn();
     ProcessDestroys();
     CompactRegistry();
+    CompactHookLists();
     CollectSequences();
     inFrame_ = false;
 }
@@ -591,6 +633,7 @@ void Engine::Reset() {
     runLong_->loaded_ = true;
     registry_.clear();
     registryDirty_ = false;
+    for (HookList& list : hookLists_) list = HookList{};
     fixedAccumulator_ = 0.0;
     Time::ResetClocks();
     RunHooks(Phase::Reset);

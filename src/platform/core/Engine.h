@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
@@ -119,8 +120,6 @@ private:
     void UnloadScene(Scene& scene);
     void CompactRegistry();
     void CollectSequences();
-    template <class Fn>
-    void ForEachRunning(Fn&& fn);
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> runLong_;
@@ -129,6 +128,20 @@ private:
 
     std::vector<Component*> registry_;
     bool registryDirty_ = false;
+    // Per frame hook, the components it is called on, in registration order: the ones not
+    // started yet for Start, the ones that have not shown the hook to be the base's for the
+    // others. Null slots are left by components that went or dropped out.
+    struct HookList {
+        std::vector<Component*> items;
+        bool dirty = false;
+    };
+    HookList hookLists_[Component::kFrameHookCount];
+    void AddToHookLists(Component* c);
+    void DropFromHookList(Component* c, int hook);
+    void CompactHookLists();
+    template <class Fn>
+    void ForEachRunningIn(int hook, Fn&& fn);
+    void StartPending();
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;
     std::vector<SequenceEntry> sequences_;

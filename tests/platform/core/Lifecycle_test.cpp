@@ -65,6 +65,43 @@ TEST_F(Lifecycle, HooksRunInFrameOrder) {
               (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 }
 
+// Per-frame hooks reach every component whose class (or a base class of it) overrides them,
+// in the order the components were added, frame after frame, whatever else the others skip.
+struct LateOnly : Component {
+    void LateUpdate() override { g_log.push_back("L.LateUpdate"); }
+};
+struct Updating : Component {
+    std::string id;
+    void Update() override { g_log.push_back(id + ".Update"); }
+};
+struct InheritsUpdate : Updating {};
+
+TEST_F(Lifecycle, FrameHooksReachOverridesInOrderEveryFrame) {
+    {
+        BuildScope b;
+        SceneObject* o = SceneObject::Create("mix");
+        o->AddComponent<Updating>()->id = "U";
+        o->AddComponent<LateOnly>();
+        o->AddComponent<Component>();
+        o->AddComponent<InheritsUpdate>()->id = "I";
+    }
+    Probe* late = MakeProbe("P");
+    late->SetEnabled(false);
+    Time::fixedDeltaTime = 1.0f;  // no fixed step
+    const std::vector<std::string> frame = {"U.Update", "I.Update", "L.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        g_log.clear();
+        Frame();
+        EXPECT_EQ(g_log, frame) << "frame " << i;
+    }
+    // Disabled through the first frames, it still gets its hooks once enabled.
+    late->SetEnabled(true);
+    g_log.clear();
+    Frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"P.Start", "U.Update", "I.Update", "P.Update",
+                                               "L.LateUpdate", "P.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
     SceneObject* o;
     {
