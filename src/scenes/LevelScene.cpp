@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "scenes/SceneKit.h"
 #include "scenes/level/LevelParts.h"
 #include "settings/GlobalSettings.h"
 #include "tools/TakeScreenShot.h"
@@ -68,10 +69,9 @@ FallInHole* BuildBall(const LevelData& level) {
 }  // namespace
 
 BuiltLevel Build(Scene&, const LevelData& level) {
-    if (!SceneObject::FindIncludingInactive(ObjectNames::GlobalSettings)) {
-        SceneObject* gs = SceneObject::Create(std::string(ObjectNames::GlobalSettings));
-        gs->AddComponent<GlobalSettings>();
-    }
+    SceneKit::AddGlobalSettings();
+    SceneKit::AddSceneLoader();
+    SceneKit::AddDialogCanvas();
     SceneObject* board = LevelParts::BuildBoard(level);
     LevelParts::Mechanisms mechanisms = LevelParts::BuildMechanisms(level, board);
     FallInHole* fih = BuildBall(level);

@@ -4,6 +4,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "scenes/LevelScene.h"
+#include "scenes/MenuScenes.h"
 #include "tools/InputCheck.h"
 
 using namespace vx;
@@ -22,11 +23,13 @@ void BuildInputCheck(Scene&) {
 void RegisterScenes() {
     RegisterGameSounds();  // the scenes play them
     SceneManager::Register("InputCheck", BuildInputCheck);
+    SceneManager::Register("Splash", MenuScenes::BuildSplash);
+    SceneManager::Register("StartMenu", MenuScenes::BuildStartMenu);
     // "Level" + n come from data/levels, read when the scene is loaded.
     SceneManager::SetResolver(LevelScene::BuilderFor);
 }
 
-// Until the menus exist the game opens on the first level.
+// A launch opens on the splash, which loads the start menu.
 const char* FirstSceneName() {
-    return "Level1";
+    return "Splash";
 }

@@ -10,9 +10,10 @@
 // Other code changes the fields through Instance() and writes its own keys (SavedKeys.h)
 // itself; Save() covers the skin fields and the coins.
 //
-// Dialog and menu operations (ShowErrorMsg, ShowRateUsDialog, ButtonExit, ButtonYes,
-// DeleteAllSavedData) are added with the dialogs and the main menu.
+// The message box and the quit question live in GlobalSettingsDialogs.cpp; ShowRateUsDialog
+// and DeleteAllSavedData are added with the rate-us dialog and the main menu.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -39,6 +40,15 @@ public:
     void Reset();
     // Writes "PlayerMaterial", "SkinAvailabilityLong" and "Total_coins", in that order.
     void Save();
+
+    // A message box: a fresh copy of panelErrorMsgPrefab under "ModalPanelCanvas" with the
+    // message, the button's label and an icon (null keeps the template's). Texts come
+    // translated. In a scene without the canvas nothing shows and the flag stays clear.
+    void ShowErrorMsg(const std::string& msg, const std::string& btnMsg, vx::SpritePtr icon);
+    // The quit question; its yes runs ButtonYes.
+    void ButtonExit();
+    // Logs, lets the screen sleep as the device says, and quits.
+    void ButtonYes();
 
     // Lower-left offset (left, bottom), upper-right offset (-right, -top).
     static void SetRect(vx::RectTransform* trs, float left, float top, float right, float bottom);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ads/AdScript.h"
+#include "platform/app/AdCommands.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/ScenarioRunner.h"
 #include "platform/app/WindowHost.h"
@@ -39,6 +41,9 @@ const std::vector<OptionHelp>& EngineOptions() {
          "Save a PNG of the screen, then quit; with --headless the scene runs headless and is "
          "drawn offscreen."},
         {"--after", "SECONDS", "When to take that screenshot (default 0)."},
+        {"--ads", "fill|none|fail|skip",
+         "Advert stand-ins: everything fills (default); nothing loads; loads fail and videos of "
+         "the second service fail; or every video is closed early."},
         {"--version", "", "Print the version and quit."},
         {"--help", "", "Print the options and quit."},
     };
@@ -144,6 +149,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.scenario)) return cl;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return cl;
+        } else if (a == "--ads") {
+            if (!value(cl.ads)) return cl;
         } else if (a == "--seconds") {
             std::string s;
             if (!value(s)) return cl;
@@ -182,6 +189,13 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
     if (!cl.dataDir.empty()) {
         Paths::SetUserDataDir(cl.dataDir);
     }
+    if (!cl.ads.empty()) {
+        std::string why;
+        if (!ads::AdScript::ApplyMode(cl.ads, why)) {
+            std::fprintf(stderr, "vexol: %s (see --help)\n", why.c_str());
+            return 2;
+        }
+    }
     PreferenceStore::OpenDefault(PreferenceStore::DefaultPath());
     // Headless runs go far faster than real time: their sounds would only be noise bursts.
     // VEXOL_AUDIO still chooses when set (tests use the loopback device).
@@ -189,6 +203,7 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
     if (game.registerScenes) game.registerScenes();
     RegisterScreenshotCommand();
     RegisterServiceCommands();
+    RegisterAdCommands();
     if (game.registerScenarioCommands) game.registerScenarioCommands();
 
     if (game.customRun) {

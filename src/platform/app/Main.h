@@ -35,6 +35,7 @@ struct CommandLine {
     std::string scene;
     std::string scenario;
     std::string dataDir;
+    std::string ads;  // --ads mode of the advert stand-ins
     double seconds = -1.0;          // headless --scene: how long to run
     std::vector<std::string> rest;  // options for the game or the window host
     std::string error;
