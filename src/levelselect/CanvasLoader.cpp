@@ -10,5 +10,6 @@ void CanvasLoader::Awake() {
     if (!copy) return;
     copy->SetName("ModalPanelCanvas");
     // Over the scene's own canvases: the template's sort order is above theirs.
-    if (auto* canvas = copy->GetComponent<Canvas>()) canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+    if (auto* canvas = copy->GetComponent<Canvas>())
+        canvas->renderMode = RenderMode::ScreenSpaceOverlay;
 }

@@ -52,7 +52,8 @@ TimedSequence SceneLoader::LoadAsynchronously(std::string sceneName) {
     SceneObject* canvas = SceneObject::Find("ModalPanelCanvas");
     if (!canvas) Log::Warning("SceneLoader: no ModalPanelCanvas in the scene; no spinner shows");
     Ref<SceneObject> copy = Instantiate(ProgressSpinnerPrefab, canvas);
-    Ref<ProgressSpinner> spinner = copy ? copy->GetComponentInChildren<ProgressSpinner>(true) : nullptr;
+    Ref<ProgressSpinner> spinner =
+        copy ? copy->GetComponentInChildren<ProgressSpinner>(true) : nullptr;
     Ref<Animator> anim = copy ? copy->GetComponentInChildren<Animator>(true) : nullptr;
     co_await WaitForSeconds(0.1f);
 

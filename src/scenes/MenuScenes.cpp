@@ -122,8 +122,8 @@ void BuildStartMenu(Scene&) {
     Title(canvas, 360);
     auto* menu = canvas->AddComponent<PlainStartMenu>();
     Localization& loc = Localization::Instance();
-    SceneObject* play = TextButton("ButtonPlay", canvas, kGreen, loc.GetTranslation("PLAY"),
-                                   {560, 200}, 96);
+    SceneObject* play =
+        TextButton("ButtonPlay", canvas, kGreen, loc.GetTranslation("PLAY"), {560, 200}, 96);
     Place(play, {0.5f, 0.5f}, {0, -280}, {560, 200})->SetPivot({0.5f, 0.5f});
     Ref<PlainStartMenu> self(menu);
     play->GetComponent<Button>()->AddSceneListener([self] {

@@ -52,8 +52,8 @@ TimedSequence AdMobLoader::ShowBannerAd() {
         bannerView.reset();
     }
     // A device that reports no safe area is sized from the whole screen.
-    const float width = Screen::safeArea.width > 0 ? Screen::safeArea.width
-                                                   : static_cast<float>(Screen::width);
+    const float width =
+        Screen::safeArea.width > 0 ? Screen::safeArea.width : static_cast<float>(Screen::width);
     const ads::BannerSize size = ads::Advertising::AdaptiveBannerSize(
         static_cast<int>(width / ads::Advertising::DeviceScale()));
     bannerView = std::make_unique<ads::BannerAd>(adUnitId, size, ads::BannerPosition::Bottom);

@@ -44,12 +44,14 @@ void ShowNoVideoAvailable() {
     GlobalSettings* gs = GlobalSettings::Instance();
     if (!gs) return;
     Localization& loc = Localization::Instance();
-    gs->ShowErrorMsg(loc.GetTranslation("NetworkError"), loc.GetTranslation("Ok"), gs->noNetworkIcon);
+    gs->ShowErrorMsg(loc.GetTranslation("NetworkError"), loc.GetTranslation("Ok"),
+                     gs->noNetworkIcon);
 }
 
 void ShowVideoSkipped() {
     if (GlobalSettings* gs = GlobalSettings::Instance())
-        gs->ShowErrorMsg("The video ad was skipped before reaching the end!", "Ok", gs->warningIcon);
+        gs->ShowErrorMsg("The video ad was skipped before reaching the end!", "Ok",
+                         gs->warningIcon);
 }
 
 void ShowVideoFailed() {

@@ -25,7 +25,8 @@ void GlobalSettings::ShowErrorMsg(const std::string& msg, const std::string& btn
     isShowingErrorMsg = true;
     Text* label = box->GetComponentInChildren<Text>(true);
     Button* button = box->GetComponentInChildren<Button>(true);
-    Text* buttonLabel = button ? button->sceneObject()->GetComponentInChildren<Text>(true) : nullptr;
+    Text* buttonLabel =
+        button ? button->sceneObject()->GetComponentInChildren<Text>(true) : nullptr;
     if (label && icon)
         if (auto* image = label->sceneObject()->GetComponentInChildren<Image>(true))
             image->sprite = icon;
@@ -37,11 +38,12 @@ void GlobalSettings::ButtonExit() {
     ModalPanel* panel = ModalPanel::Instance();
     if (!panel) return;
     Localization& loc = Localization::Instance();
-    panel->Show(loc.GetTranslation("QuitGame"), loc.GetTranslation("Yes"),
-                loc.GetTranslation("No"), [] {
-                    if (GlobalSettings* gs = GlobalSettings::Instance()) gs->ButtonYes();
-                },
-                nullptr, -1, -1.0f, -1, exitIcon);
+    panel->Show(
+        loc.GetTranslation("QuitGame"), loc.GetTranslation("Yes"), loc.GetTranslation("No"),
+        [] {
+            if (GlobalSettings* gs = GlobalSettings::Instance()) gs->ButtonYes();
+        },
+        nullptr, -1, -1.0f, -1, exitIcon);
 }
 
 void GlobalSettings::ButtonYes() {

@@ -70,7 +70,8 @@ SpritePtr Render(const Material& m, float angleDegrees, int size) {
 }  // namespace
 
 SpritePtr BallPreview::Frame(const MaterialPtr& material, float angleDegrees, int size) {
-    static std::map<std::pair<const Material*, int>, std::pair<std::weak_ptr<const Material>, SpritePtr>>
+    static std::map<std::pair<const Material*, int>,
+                    std::pair<std::weak_ptr<const Material>, SpritePtr>>
         cache;
     if (!material) return nullptr;
     float a = std::fmod(angleDegrees, 360.0f);

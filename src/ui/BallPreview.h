@@ -18,7 +18,6 @@ public:
     void LateUpdate() override;
 
     // The picture of a material at an angle (cached); size in pixels.
-    static vx::SpritePtr Frame(const vx::MaterialPtr& material, float angleDegrees,
-                               int size = 192);
+    static vx::SpritePtr Frame(const vx::MaterialPtr& material, float angleDegrees, int size = 192);
     static constexpr int kSteps = 36;
 };

@@ -79,7 +79,8 @@ void ModalPanel::Show(const std::string& questionString, const std::string& yesT
         if (iconImage) iconImage->sceneObject()->SetActive(false);
         if (sphereIconObject && !sphereIconObject->activeSelf()) sphereIconObject->SetActive(true);
         if (sphereRenderer) {
-            if (auto* anim = sphereRenderer->GetComponent<Animator>()) anim->SetBool("rotate", true);
+            if (auto* anim = sphereRenderer->GetComponent<Animator>())
+                anim->SetBool("rotate", true);
         }
         if (multiplierText) multiplierText->SetText(std::to_string(multiplier) + "x");
         if (slowMotionTimeText) {

@@ -28,8 +28,7 @@ inline const vx::Color kShade = vx::Color(0.01f, 0.01f, 0.05f, 0.72f);
 
 vx::SceneObject* UI(const std::string& name, vx::SceneObject* parent);
 // Anchors one point of the parent, puts the pivot there, offset by pos.
-vx::RectTransform* Place(vx::SceneObject* o, vx::Vector2 anchor, vx::Vector2 pos,
-                         vx::Vector2 size);
+vx::RectTransform* Place(vx::SceneObject* o, vx::Vector2 anchor, vx::Vector2 pos, vx::Vector2 size);
 // A picture that takes no clicks.
 vx::Image* Picture(vx::SceneObject* o, const vx::SpritePtr& sprite,
                    vx::Color color = vx::Color::White());

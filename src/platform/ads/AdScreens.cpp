@@ -158,8 +158,9 @@ public:
             if (progress) progress->fillAmount = std::clamp(float(elapsed / length), 0.0f, 1.0f);
             if (countdown) {
                 int left = static_cast<int>(std::ceil(length - elapsed));
-                countdown->SetText(watched ? "Reward earned"
-                                           : "Reward in " + std::to_string(std::max(left, 1)) + " s");
+                countdown->SetText(watched
+                                       ? "Reward earned"
+                                       : "Reward in " + std::to_string(std::max(left, 1)) + " s");
             }
             if (spec.end == VideoEnd::CloseEarly && elapsed >= Advertising::kVideoCloseDelay) {
                 Close();

@@ -72,9 +72,9 @@ const char* VideoEndName(VideoEnd end) {
 
 bool VideoEndFromName(const std::string& name, VideoEnd& out) {
     static const std::map<std::string, VideoEnd> names{
-        {"player", VideoEnd::Player},       {"watch", VideoEnd::Watch},
-        {"finished", VideoEnd::Watch},      {"close", VideoEnd::CloseEarly},
-        {"skipped", VideoEnd::CloseEarly},  {"fail", VideoEnd::Fail},
+        {"player", VideoEnd::Player},      {"watch", VideoEnd::Watch},
+        {"finished", VideoEnd::Watch},     {"close", VideoEnd::CloseEarly},
+        {"skipped", VideoEnd::CloseEarly}, {"fail", VideoEnd::Fail},
         {"failed", VideoEnd::Fail}};
     auto it = names.find(name);
     if (it == names.end()) return false;

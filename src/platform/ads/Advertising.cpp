@@ -217,12 +217,8 @@ void RewardedVideo::Show() {
     detail::FullScreenSpec spec;
     spec.kind = AdKind::Rewarded;
     spec.end = AdScript::GetVideoEnd(AdKind::Rewarded);
-    spec.onWatched = [] {
-        detail::Post([] { Instance().rewarded_.Raise(Reward{}); });
-    };
-    spec.onClosed = [](bool) {
-        detail::Post([] { Instance().closed_.Raise(); });
-    };
+    spec.onWatched = [] { detail::Post([] { Instance().rewarded_.Raise(Reward{}); }); };
+    spec.onClosed = [](bool) { detail::Post([] { Instance().closed_.Raise(); }); };
     detail::ShowFullScreen(std::move(spec));
 }
 

@@ -73,9 +73,7 @@ void RegisterAdCommands() {
         "expect-banner", 1, 1, "expect-banner visible|hidden|none",
         [](const Args& a, ScenarioContext&) -> std::string {
             SceneObject* canvas = SceneObject::FindIncludingInactive("AdBannerCanvas");
-            std::string now = !canvas                     ? "none"
-                              : canvas->activeInHierarchy() ? "visible"
-                                                          : "hidden";
+            std::string now = !canvas ? "none" : canvas->activeInHierarchy() ? "visible" : "hidden";
             if (a[0] != "visible" && a[0] != "hidden" && a[0] != "none")
                 return "expected visible, hidden or none";
             return now == a[0] ? std::string() : "the banner is " + now + ", expected " + a[0];
