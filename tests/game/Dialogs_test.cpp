@@ -7,13 +7,13 @@
 #include <string>
 
 #include "SceneFixture.h"
+#include "art/Icons.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/localization/Localization.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/BallPreview.h"
