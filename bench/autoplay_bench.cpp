@@ -1,6 +1,7 @@
 // The automated player clearing the shipped levels headless: simulated seconds per wall
 // second (count-ins included), the longest single clear, and what planning a route costs.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +80,39 @@ void BM_PlanRoute(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlanRoute)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
+
+// A 64 x 64 board (the largest a level file holds) with a coin on every free cell: route
+// planning's time, and the process's peak resident memory once it has planned. Run it alone
+// for a clean peak: autoplay_bench --benchmark_filter=FullBoard
+void BM_PlanFullBoard(benchmark::State& state) {
+    constexpr int kSide = LevelFile::kMaxMapSide;
+    std::string map;
+    for (int row = 0; row < kSide; ++row) {
+        for (int col = 0; col < kSide; ++col)
+            map += row == 1 && col == kSide / 2           ? 'G'
+                   : row == kSide - 2 && col == kSide / 2 ? 'S'
+                                                          : 'c';
+        map += '\n';
+    }
+    LevelFileResult r = LevelFile::Parse(
+        "level 1\nname Full Board\nthree-star-time 600\nmap\n" + map + "end\n", "board.txt");
+    if (!r.ok()) {
+        state.SkipWithError(r.error.ToString().c_str());
+        return;
+    }
+    int planned = 0;
+    for (auto _ : state) {
+        AutoRoute route = PlanRoute(*r.level);
+        planned = route.plannedCoins;
+        benchmark::DoNotOptimize(route.samples.data());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["coins"] = r.level->totalCoins;
+    state.counters["planned_coins"] = planned;
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_PlanFullBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

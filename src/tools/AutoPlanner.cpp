@@ -162,37 +162,69 @@ Grid MakeGrid(const LevelData& level) {
     return g;
 }
 
+// The eight steps between neighbouring nodes: four straight, then four diagonal.
+constexpr int kDx[] = {1, -1, 0, 0, 1, 1, -1, -1};
+constexpr int kDz[] = {0, 0, 1, -1, 1, -1, 1, -1};
+constexpr uint8_t kNoStep = 0xFF;
+
+// The cheapest ways from one source, one byte a node: the step each settled node was
+// reached by. The costs live in the search's scratch and are read as each search ends.
 struct Search {
+    int source = -1;
+    std::vector<uint8_t> step;
+
+    // The way from `node` back to the source (node first); node alone when it was not
+    // reached.
+    std::vector<int> WayBack(const Grid& g, int node) const {
+        std::vector<int> way;
+        if (node != source && step[node] == kNoStep) return {node};
+        for (int i = node;; i -= kDx[step[i]] + kDz[step[i]] * g.nx) {
+            way.push_back(i);
+            if (i == source) break;
+        }
+        return way;
+    }
+};
+
+// What searches reuse, so planning allocates the board's size once, not once a search.
+struct Scratch {
     std::vector<float> dist;
-    std::vector<int> parent;
+    std::vector<uint8_t> wanted;
+    std::vector<std::pair<float, int>> heap;
 };
 
 // Cheapest ways from `source`, 8 neighbours, cost = length times the mean of the two nodes'
 // weights (so a way costs the same in both directions). Stops once every node of `targets`
-// is settled; with no targets it settles everything reachable.
-Search Dijkstra(const Grid& g, int source, bool intoGoal, const std::vector<int>& targets = {}) {
+// is settled; with no targets it settles everything reachable. The costs are left in
+// scratch.dist.
+Search Dijkstra(const Grid& g, int source, bool intoGoal, const std::vector<int>& targets,
+                Scratch& scratch) {
     const std::vector<uint8_t>& open = intoGoal ? g.openGoal : g.open;
     Search s;
-    s.dist.assign(g.size(), kInf);
-    s.parent.assign(g.size(), -1);
+    s.source = source;
+    s.step.assign(g.size(), kNoStep);
+    std::vector<float>& dist = scratch.dist;
+    dist.assign(g.size(), kInf);
     using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    s.dist[source] = 0.0f;
-    queue.push({0.0f, source});
-    static const int kDx[] = {1, -1, 0, 0, 1, 1, -1, -1};
-    static const int kDz[] = {0, 0, 1, -1, 1, -1, 1, -1};
+    std::vector<Entry>& heap = scratch.heap;
+    heap.clear();
+    const auto later = std::greater<>();
+    dist[source] = 0.0f;
+    heap.push_back({0.0f, source});
     const float diagonal = kGrid * std::sqrt(2.0f);
-    std::vector<uint8_t> wanted(targets.empty() ? 0 : g.size(), 0);
+    std::vector<uint8_t>& wanted = scratch.wanted;
+    wanted.assign(targets.empty() ? 0 : g.size(), 0);
     size_t left = 0;
     for (int t : targets) {
         if (t < 0 || wanted[t]) continue;
         wanted[t] = 1;
         ++left;
     }
-    while (!queue.empty()) {
-        auto [d, i] = queue.top();
-        queue.pop();
-        if (d > s.dist[i]) continue;
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const auto [d, i] = heap.back();
+        heap.pop_back();
+        if (d > dist[i]) continue;
         if (!wanted.empty() && wanted[i]) {
             wanted[i] = 0;
             if (--left == 0) break;
@@ -206,10 +238,11 @@ Search Dijkstra(const Grid& g, int source, bool intoGoal, const std::vector<int>
             // A diagonal step may not cut the corner of a closed node.
             if (k >= 4 && (!open[iz * g.nx + jx] || !open[jz * g.nx + ix])) continue;
             const float step = (k < 4 ? kGrid : diagonal) * 0.5f * (g.weight[i] + g.weight[j]);
-            if (d + step < s.dist[j]) {
-                s.dist[j] = d + step;
-                s.parent[j] = i;
-                queue.push({s.dist[j], j});
+            if (d + step < dist[j]) {
+                dist[j] = d + step;
+                s.step[j] = static_cast<uint8_t>(k);
+                heap.push_back({dist[j], j});
+                std::push_heap(heap.begin(), heap.end(), later);
             }
         }
     }
@@ -310,7 +343,6 @@ struct Point {
     int item = -1;  // LevelData item, -1 for the start
     bool coin = false;
     int node = -1;
-    Search search;  // from this point, goal closed
 };
 
 struct Plan {
@@ -580,40 +612,60 @@ AutoRoute PlanRoute(const LevelData& level) {
     }
     std::vector<int> nodes;
     for (const Point& p : pts) nodes.push_back(p.node);
-    Search intoGoal = Dijkstra(g, g.Nearest(Flat(level.goalPosition)), true, nodes);
-    if (intoGoal.dist[pts[0].node] == kInf) {
+    Scratch scratch;
+    const Search intoGoal = Dijkstra(g, g.Nearest(Flat(level.goalPosition)), true, nodes, scratch);
+    std::vector<float> toGoalAll(pts.size());
+    for (size_t a = 0; a < pts.size(); ++a) toGoalAll[a] = scratch.dist[pts[a].node];
+    if (toGoalAll[0] == kInf) {
         route.error = "no safe way from the start to the goal";
         return route;
     }
-    // Ways cost the same both ways, so each search only needs the points after its own.
-    const int count = static_cast<int>(pts.size());
-    for (int a = 0; a + 1 < count; ++a)
-        pts[a].search =
-            Dijkstra(g, pts[a].node, false, std::vector<int>(nodes.begin() + a + 1, nodes.end()));
-    std::vector<std::vector<float>> cost(count, std::vector<float>(count, kInf));
-    std::vector<float> toGoal(count, kInf);
-    for (int a = 0; a < count; ++a) {
-        toGoal[a] = intoGoal.dist[pts[a].node];
-        cost[a][a] = 0.0f;
-        for (int b = a + 1; b < count; ++b)
-            cost[a][b] = cost[b][a] = pts[a].search.dist[pts[b].node];
-    }
+    Search fromStart =
+        Dijkstra(g, pts[0].node, false, std::vector<int>(nodes.begin() + 1, nodes.end()), scratch);
     std::vector<int> items;  // the points the ball can reach and leave for the goal
-    for (int a = 1; a < count; ++a)
-        if (cost[0][a] < kInf && toGoal[a] < kInf) items.push_back(a);
+    for (size_t a = 1; a < pts.size(); ++a)
+        if (scratch.dist[pts[a].node] < kInf && toGoalAll[a] < kInf)
+            items.push_back(static_cast<int>(a));
+    std::vector<float> fromStartAll(pts.size());
+    for (size_t a = 0; a < pts.size(); ++a) fromStartAll[a] = scratch.dist[pts[a].node];
 
-    const int required = (2 * level.totalCoins + 2) / 3;
-    // Too many items to order exactly: keep those least out of the way.
+    // Too many items to order exactly: keep those least out of the way. Only the kept ones
+    // are searched from, so planning needs memory for the board and a few searches, however
+    // many coins the board holds.
     if (static_cast<int>(items.size()) > kMaxExactPoints) {
         std::stable_sort(items.begin(), items.end(), [&](int a, int b) {
-            return cost[0][a] + toGoal[a] < cost[0][b] + toGoal[b];
+            return fromStartAll[a] + toGoalAll[a] < fromStartAll[b] + toGoalAll[b];
         });
-        std::vector<int> kept(items.begin(), items.begin() + kMaxExactPoints);
-        items = kept;
+        items.resize(kMaxExactPoints);
+        std::sort(items.begin(), items.end());
     }
-    Plan plan = items.empty() ? Evaluate({}, pts, cost, toGoal, 0)
-                              : ChooseOrder(pts, cost, toGoal, 0, items, required);
-    if (plan.value == -kInf) plan = ChooseGreedy(pts, cost, toGoal, 0, items);
+    // From here on the points are the start and the kept items, in their first order.
+    std::vector<Point> kept{pts[0]};
+    std::vector<float> toGoal{toGoalAll[0]};
+    for (int a : items) {
+        kept.push_back(pts[a]);
+        toGoal.push_back(toGoalAll[a]);
+    }
+    const int count = static_cast<int>(kept.size());
+    std::vector<std::vector<float>> cost(count, std::vector<float>(count, kInf));
+    std::vector<Search> searches(count);  // from each kept point to those after it
+    searches[0] = std::move(fromStart);
+    for (int b = 0; b < count; ++b) cost[0][b] = cost[b][0] = b ? fromStartAll[items[b - 1]] : 0;
+    // Ways cost the same both ways, so each search only needs the points after its own.
+    for (int a = 1; a + 1 < count; ++a) {
+        std::vector<int> later;
+        for (int b = a + 1; b < count; ++b) later.push_back(kept[b].node);
+        searches[a] = Dijkstra(g, kept[a].node, false, later, scratch);
+        for (int b = a + 1; b < count; ++b) cost[a][b] = cost[b][a] = scratch.dist[kept[b].node];
+    }
+    for (int a = 0; a < count; ++a) cost[a][a] = 0.0f;
+    std::vector<int> order;
+    for (int a = 1; a < count; ++a) order.push_back(a);
+
+    const int required = (2 * level.totalCoins + 2) / 3;
+    Plan plan = order.empty() ? Evaluate({}, kept, cost, toGoal, 0)
+                              : ChooseOrder(kept, cost, toGoal, 0, order, required);
+    if (plan.value == -kInf) plan = ChooseGreedy(kept, cost, toGoal, 0, order);
 
     // The legs, straightened, joined into one path.
     std::vector<Vector2> corners;
@@ -627,21 +679,17 @@ AutoRoute PlanRoute(const LevelData& level) {
         // The search of the earlier point of the two holds the way between them.
         std::vector<int> leg;
         if (at < k) {
-            for (int i = pts[k].node; i >= 0; i = pts[at].search.parent[i]) leg.push_back(i);
+            leg = searches[at].WayBack(g, kept[k].node);
             std::reverse(leg.begin(), leg.end());
         } else {
-            for (int i = pts[at].node; i >= 0; i = pts[k].search.parent[i]) leg.push_back(i);
+            leg = searches[k].WayBack(g, kept[at].node);
         }
         addLeg(leg, false);
         visitCorner.push_back(corners.size() - 1);
         at = k;
     }
-    {
-        std::vector<int> leg;
-        for (int i = pts[at].node; i >= 0; i = intoGoal.parent[i]) leg.push_back(i);
-        addLeg(leg, true);
-        corners.push_back(Flat(level.goalPosition));
-    }
+    addLeg(intoGoal.WayBack(g, kept[at].node), true);
+    corners.push_back(Flat(level.goalPosition));
 
     // Samples every kSpacing, each corner kept as a sample.
     std::vector<int> cornerSample(corners.size(), 0);
@@ -660,7 +708,7 @@ AutoRoute PlanRoute(const LevelData& level) {
     }
     route.length = route.samples.back().s;
     for (size_t v = 0; v < plan.order.size(); ++v)
-        route.visits.push_back({pts[plan.order[v]].item, cornerSample[visitCorner[v]]});
+        route.visits.push_back({kept[plan.order[v]].item, cornerSample[visitCorner[v]]});
     ProfileSpeeds(route, corners);
     route.plannedCoins = plan.coins;
     route.plannedScore = plan.score;
