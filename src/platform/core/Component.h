@@ -67,6 +67,10 @@ public:
     // Which pointer hooks this component wants; the UI routes events only to these.
     virtual bool HandlesPointer() const { return false; }
 
+    // Bits a module gives its kinds of component (the UI: graphics, layout groups ...), so
+    // that loops over many objects find a kind without a type test.
+    unsigned roles() const { return roles_; }
+
     // Sequences run until they end, are stopped, or the component is destroyed or its
     // object deactivated.
     SequenceId StartSequence(TimedSequence sequence);
@@ -115,6 +119,9 @@ public:
     template <class T>
     T* GetComponent() const;
 
+protected:
+    void AddRoles(unsigned bits) { roles_ |= bits; }
+
 private:
     friend class Engine;
     friend class SceneObject;
@@ -140,6 +147,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     size_t registryIndex_ = SIZE_MAX;
+    unsigned roles_ = 0;
     unsigned notOverridden_ = 0;  // FrameHook bits of base hooks that ran
     uint32_t hookSlot_[kFrameHookCount] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
     static constexpr uint32_t kNoSlot = UINT32_MAX;

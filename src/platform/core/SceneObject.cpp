@@ -38,7 +38,7 @@ SceneObject* SceneObject::CreateUI(std::string name, SceneObject* parent) {
 }
 
 RectTransform* SceneObject::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform_.get());
+    return transform_->AsRect();
 }
 
 SceneObject* SceneObject::parent() const {

@@ -222,7 +222,7 @@ Rect RectTransform::RectInParent(const Vector2& parentSize) const {
 }
 
 Vector2 RectTransform::ParentSize() const {
-    if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->Size();
+    if (const RectTransform* p = parent() ? parent()->AsRect() : nullptr) return p->Size();
     return rootSize_.x >= 0 ? rootSize_ : Vector2(0, 0);
 }
 
@@ -286,7 +286,7 @@ void RectTransform::WriteLocalPosition(const Vector2& parentSize, const Vector2&
 
 Rect RectTransform::WorldRect() const {
     if (rootSize_.x >= 0) return Rect{0, 0, rootSize_.x, rootSize_.y};
-    auto* p = dynamic_cast<RectTransform*>(parent());
+    const RectTransform* p = parent() ? parent()->AsRect() : nullptr;
     if (!p) return RectInParent({0, 0});
     Rect pr = p->WorldRect();
     Rect r = RectInParent({pr.width, pr.height});

@@ -9,6 +9,7 @@
 
 namespace vx {
 
+class RectTransform;
 class SceneObject;
 
 enum class Space { Self, World };
@@ -19,6 +20,9 @@ public:
     ~Transform() override = default;
 
     SceneObject* sceneObject() const { return owner_; }
+    // This transform as a RectTransform, or null: a flag, no type test, for layout loops.
+    RectTransform* AsRect();
+    const RectTransform* AsRect() const;
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -90,6 +94,7 @@ public:
 
 protected:
     void Touch() { ++changeStamp_; }
+    bool isRect_ = false;
 
 private:
     friend class SceneObject;
@@ -112,7 +117,7 @@ private:
 // taken over into anchoredPosition at the next update.
 class RectTransform : public Transform {
 public:
-    using Transform::Transform;
+    explicit RectTransform(SceneObject* owner) : Transform(owner) { isRect_ = true; }
 
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
@@ -194,5 +199,12 @@ private:
     Vector3 writtenLocal_{0, 0, 0};
     bool written_ = false;
 };
+
+inline RectTransform* Transform::AsRect() {
+    return isRect_ ? static_cast<RectTransform*>(this) : nullptr;
+}
+inline const RectTransform* Transform::AsRect() const {
+    return isRect_ ? static_cast<const RectTransform*>(this) : nullptr;
+}
 
 }  // namespace vx

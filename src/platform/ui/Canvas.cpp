@@ -11,6 +11,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/UIRoles.h"
 
 namespace vx {
 namespace {
@@ -42,9 +43,7 @@ bool Enabled(const Component* c) {
 
 template <class T>
 T* EnabledComponent(const SceneObject* o) {
-    for (auto& c : o->components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled() && !c->IsDestroying()) return t;
-    return nullptr;
+    return ui::EnabledOn<T>(o);
 }
 
 Matrix4 LocalMatrix(const Transform* t) {
@@ -56,7 +55,9 @@ Matrix4 LocalMatrix(const Transform* t) {
 
 // ---------------------------------------------------------------- Canvas
 
-Canvas::Canvas() = default;
+Canvas::Canvas() {
+    AddRoles(ui::kRole<Canvas>);
+}
 
 Canvas::~Canvas() {
     auto& r = Registry();
@@ -125,7 +126,7 @@ struct CanvasUpdater {
         const Vector2 pivot = rt->pivot;
         std::vector<RectTransform*> kids;
         for (Transform* t : rt->children())
-            if (auto* c = dynamic_cast<RectTransform*>(t); c && !c->sceneObject()->IsDestroying())
+            if (RectTransform* c = t->AsRect(); c && !c->sceneObject()->IsDestroying())
                 kids.push_back(c);
         for (RectTransform* c : kids) c->AdoptMovedLocalPosition(size, pivot);
         for (RectTransform* c : kids) {
@@ -235,13 +236,13 @@ void Visit(SceneObject* o, const WalkState& parent, Batch& batch, std::vector<Ba
         isBatchRoot && batch.nested == 0 ? LocalMatrix(rt) : parent.matrix * LocalMatrix(rt);
     Rect local = rt->rect();
     for (auto& comp : o->components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(comp.get());
+        auto* g = ui::As<CanvasGroup>(comp.get());
         if (!g || !Enabled(g)) continue;
         st.alpha = g->ignoreParentGroups ? g->alpha : st.alpha * g->alpha;
         st.blocks = g->ignoreParentGroups ? g->blocksRaycasts : st.blocks && g->blocksRaycasts;
     }
     for (auto& comp : o->components()) {
-        auto* g = dynamic_cast<Graphic*>(comp.get());
+        auto* g = ui::As<Graphic>(comp.get());
         if (!g || !Enabled(g)) continue;
         GraphicVisit v;
         v.graphic = g;

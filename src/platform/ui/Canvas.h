@@ -23,6 +23,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/ui/UIRoles.h"
 
 namespace vx {
 
@@ -78,6 +79,7 @@ private:
 // pointer rays pass through its graphics. ignoreParentGroups stops the groups above it.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { AddRoles(ui::kRole<CanvasGroup>); }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -86,7 +88,10 @@ public:
 
 // Clips the graphics below it to its rectangle (a scroll view's viewport); pointer rays
 // outside the rectangle do not reach them either.
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+public:
+    RectMask2D() { AddRoles(ui::kRole<RectMask2D>); }
+};
 
 // What the groups above an object allow, multiplied and combined.
 struct GroupState {

@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/UIMesh.h"
+#include "platform/ui/UIRoles.h"
 
 namespace vx {
 
@@ -21,6 +22,7 @@ enum class UITextureKind {
 
 class Graphic : public Component {
 public:
+    Graphic() { AddRoles(ui::kRole<Graphic>); }
     Color color = Color::White();
     // Pointer rays stop at this graphic (whatever its alpha) when true.
     bool raycastTarget = true;

@@ -6,15 +6,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UIRoles.h"
 
 namespace vx {
 namespace {
 
 template <class T>
 T* EnabledOn(const SceneObject* o) {
-    for (auto& c : o->components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled() && !c->IsDestroying()) return t;
-    return nullptr;
+    return ui::EnabledOn<T>(o);
 }
 
 bool Ignored(const RectTransform* rt) {
@@ -35,11 +34,11 @@ float Size(const RectTransform* rt, int axis, Kind kind) {
     float best = 0;
     for (auto& c : o->components()) {
         if (!c->enabled() || c->IsDestroying()) continue;
-        if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) {
+        if (auto* g = ui::As<LayoutGroup>(c.get())) {
             best = std::max(best, kind == Kind::Min         ? g->MinSize(axis)
                                   : kind == Kind::Preferred ? g->PreferredSize(axis)
                                                             : g->FlexibleSize(axis));
-        } else if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && kind != Kind::Flexible) {
+        } else if (auto* gr = ui::As<Graphic>(c.get()); gr && kind != Kind::Flexible) {
             best = std::max(best, kind == Kind::Min
                                       ? (axis == 0 ? gr->minWidth() : gr->minHeight())
                                       : (axis == 0 ? gr->preferredWidth() : gr->preferredHeight()));
@@ -67,7 +66,7 @@ float GetFlexibleSize(const RectTransform* rt, int axis) {
 std::vector<RectTransform*> LayoutGroup::Children() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform()->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        RectTransform* rt = t->AsRect();
         if (!rt || !rt->sceneObject()->activeSelf() || rt->sceneObject()->IsDestroying()) continue;
         if (Ignored(rt)) continue;
         out.push_back(rt);

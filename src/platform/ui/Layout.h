@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRoles.h"
 
 namespace vx {
 
@@ -21,6 +22,7 @@ struct RectOffset {
 // Per-child sizes for layout groups; a negative value leaves that size to the child.
 class LayoutElement : public Component {
 public:
+    LayoutElement() { AddRoles(ui::kRole<LayoutElement>); }
     bool ignoreLayout = false;
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;
@@ -29,6 +31,7 @@ public:
 
 class LayoutGroup : public Component {
 public:
+    LayoutGroup() { AddRoles(ui::kRole<LayoutGroup>); }
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -113,6 +116,7 @@ private:
 // group, an image).
 class ContentSizeFitter : public Component {
 public:
+    ContentSizeFitter() { AddRoles(ui::kRole<ContentSizeFitter>); }
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
