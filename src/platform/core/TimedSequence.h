@@ -88,6 +88,7 @@ double RealNow();
 }  // namespace detail
 
 struct WaitForSeconds {
+    explicit WaitForSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(TimedSequence::Handle h) const {
@@ -97,6 +98,7 @@ struct WaitForSeconds {
 };
 
 struct WaitForRealSeconds {
+    explicit WaitForRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(TimedSequence::Handle h) const {
