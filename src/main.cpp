@@ -1,10 +1,6 @@
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "platform/app/Main.h"
 #include "scenes/Scenes.h"
@@ -18,14 +14,8 @@ int main(int argc, char** argv) {
     }
     // An automated run without --data-dir must not open the player's own saved data, not
     // even the empty store the command line opens before it hands over.
-    std::filesystem::path scratch;
-    if (autoplay && !dataDir) {
-        std::error_code ec;
-        scratch = std::filesystem::temp_directory_path(ec) /
-                  ("vexol-autoplay-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(scratch, ec);
-        ::setenv("VEXOL_DATA_HOME", scratch.c_str(), 1);
-    }
+    const bool scratch = autoplay && !dataDir;
+    if (scratch) ::setenv("VEXOL_DATA_HOME", AutoPlay::BeginScratch().c_str(), 1);
 
     vx::GameSetup game;
     game.firstScene = FirstSceneName();
@@ -37,9 +27,6 @@ int main(int argc, char** argv) {
         return AutoPlay::RunCommandLine(args, dataDir);
     };
     const int code = vx::RunMain(argc, argv, game);
-    if (!scratch.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    }
+    if (scratch) AutoPlay::EndScratch();
     return code;
 }

@@ -1,11 +1,15 @@
 #include "tools/AutoPlayCommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "level/LevelFile.h"
@@ -23,17 +27,104 @@ namespace fs = std::filesystem;
 namespace AutoPlay {
 namespace {
 
-// A fresh folder for one level's saved data.
+constexpr std::string_view kScratchPrefix = "vexol-autoplay-";
+
+fs::path& ScratchFolder() {
+    static fs::path folder;
+    return folder;
+}
+
+// A fresh folder for one level's saved data, inside the run's scratch folder.
 fs::path FreshDataDir(int level) {
     std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
+    const fs::path base = ScratchFolder().empty() ? fs::temp_directory_path(ec) : ScratchFolder();
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        fs::path dir = base / ("vexol-autoplay-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(level) + "-" + std::to_string(attempt));
+        fs::path dir = base / ("level-" + std::to_string(level) + "-" + std::to_string(attempt));
         if (fs::create_directory(dir, ec)) return dir;
     }
     return {};
 }
+
+// The process id in a run's scratch folder name (kScratchPrefix + pid), or 0.
+pid_t OwnerOf(const std::string& name) {
+    if (name.rfind(kScratchPrefix, 0) != 0 || name.size() == kScratchPrefix.size() ||
+        name.size() > kScratchPrefix.size() + 9)
+        return 0;
+    pid_t pid = 0;
+    for (size_t i = kScratchPrefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// Scratch folders of runs that died without cleaning up (killed, crashed): ours by name and
+// by owner, and their process gone.
+void SweepStaleScratchFolders(const fs::path& base) {
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t pid = OwnerOf(it->path().filename().string());
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to ask
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::getuid())
+            continue;
+        std::error_code removeError;
+        fs::remove_all(it->path(), removeError);
+    }
+}
+
+volatile std::sig_atomic_t caughtSignal = 0;
+
+void OnStopSignal(int sig) {
+    caughtSignal = sig;
+    RequestStop();
+}
+
+// SIGINT and SIGTERM stop the run after its current frame, so the scratch folder is removed
+// before the process ends by the signal.
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Once a stop signal was caught: removes the scratch folder and ends the process by that
+// signal, as if it had not been caught.
+void EndIfStopped() {
+    if (!caughtSignal) return;
+    std::fflush(stdout);
+    EndScratch();
+}
+
+}  // namespace
+
+fs::path BeginScratch() {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    SweepStaleScratchFolders(base);
+    ScratchFolder() = base / (std::string(kScratchPrefix) + std::to_string(::getpid()));
+    fs::create_directories(ScratchFolder(), ec);
+    CatchStopSignals();
+    return ScratchFolder();
+}
+
+void EndScratch() {
+    if (!ScratchFolder().empty()) {
+        std::error_code ec;
+        fs::remove_all(ScratchFolder(), ec);
+        ScratchFolder().clear();
+    }
+    if (caughtSignal) {
+        ::signal(caughtSignal, SIG_DFL);
+        ::raise(caughtSignal);
+    }
+}
+
+namespace {
 
 AutoPlayResult PlayInFreshFolder(int level, bool dataDirGiven) {
     fs::path dir;
@@ -88,7 +179,8 @@ int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
 
     if (what != "all") {
         AutoPlayResult r = PlayInFreshFolder(one, dataDirGiven);
-        if (r.name.empty() && !r.cleared) {
+        EndIfStopped();
+        if (r.refused) {
             std::fprintf(stderr, "vexol: %s\n", r.outcome.c_str());
             return 2;
         }
@@ -103,10 +195,13 @@ int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
     const AutoPlayResult* longest = nullptr;
     std::vector<AutoPlayResult> results;
     results.reserve(levels.size());
+    bool refused = false;
     for (int n : levels) {
         results.push_back(PlayInFreshFolder(n, dataDirGiven));
+        EndIfStopped();
         const AutoPlayResult& r = results.back();
-        if (r.name.empty()) std::fprintf(stderr, "vexol: %s\n", r.outcome.c_str());
+        if (r.refused) std::fprintf(stderr, "vexol: %s\n", r.outcome.c_str());
+        refused = refused || r.refused;
         const std::string result = r.cleared ? "cleared" : "not cleared (" + r.outcome + ")";
         char coins[32];
         std::snprintf(coins, sizeof coins, "%d/%d", r.coinsTaken, r.totalCoins);
@@ -123,6 +218,7 @@ int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
                 clearedCount, results.size(), simulated, wall, wall > 0 ? simulated / wall : 0.0);
     if (longest) std::printf("; longest clear: level %d, %.2f s", longest->level, longest->seconds);
     std::printf("\n");
+    if (refused) return 2;
     return clearedCount == static_cast<int>(results.size()) ? 0 : 1;
 }
 

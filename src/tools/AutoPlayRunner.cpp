@@ -1,6 +1,7 @@
 #include "tools/AutoPlayRunner.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,19 @@ using namespace vx;
 namespace fs = std::filesystem;
 
 namespace AutoPlay {
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+}  // namespace
+
+void RequestStop() {
+    stopRequested = 1;
+}
+
+bool StopRequested() {
+    return stopRequested != 0;
+}
 
 AutoPlayResult PlayLevel(int number, HeadlessHost& host, float maxGameSeconds) {
     const fs::path path = LevelFile::PathForLevel(number);
@@ -30,6 +44,7 @@ AutoPlayResult PlayLevel(int number, HeadlessHost& host, float maxGameSeconds) {
         AutoPlayResult r;
         r.level = number;
         r.outcome = "no level file " + path.string();
+        r.refused = true;
         return r;
     }
     LevelFileResult loaded = LevelFile::Load(path);
@@ -37,6 +52,7 @@ AutoPlayResult PlayLevel(int number, HeadlessHost& host, float maxGameSeconds) {
         AutoPlayResult r;
         r.level = number;
         r.outcome = loaded.error.ToString();
+        r.refused = true;
         return r;
     }
     return PlayLevel(std::make_shared<const LevelData>(std::move(*loaded.level)), host,
@@ -88,13 +104,14 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
     }
     host.RunUntil(
         [&] {
-            if (!player || !fih || player->finished || fih->playedSeconds > maxGameSeconds)
+            if (!player || !fih || player->finished || fih->playedSeconds > maxGameSeconds ||
+                StopRequested())
                 return true;
             if (eachFrame) eachFrame();
             return false;
         },
         maxGameSeconds + 30.0);
-    if (player && !player->finished) player->outcome = "stuck";
+    if (player && !player->finished) player->outcome = StopRequested() ? "stopped" : "stuck";
     if (player) {
         r.cleared = player->cleared;
         r.outcome = player->outcome;

@@ -27,6 +27,7 @@ struct AutoPlayResult {
     float maxTrackingError = 0.0f;
     double simulatedSeconds = 0.0;  // frames times the frame length, count-in included
     double wallSeconds = 0.0;
+    bool refused = false;  // the level file was missing or refused: nothing was played
 };
 
 namespace AutoPlay {
@@ -41,6 +42,11 @@ AutoPlayResult PlayLevel(int number, vx::HeadlessHost& host, float maxGameSecond
 AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> level, vx::HeadlessHost& host,
                          float maxGameSeconds = 180.0f,
                          const std::function<void()>& eachFrame = {});
+
+// Asks a running PlayLevel to stop at its next frame (safe to call from a signal handler);
+// it then returns with outcome "stopped". Every later PlayLevel stops at once.
+void RequestStop();
+bool StopRequested();
 
 // "level 3: cleared, time 14.26 s, coins 8/8, falls 0"
 std::string FormatLine(const AutoPlayResult& r);

@@ -2,15 +2,19 @@
 // coins inside its three-star time, so a change to physics, control or a level that makes one
 // unsolvable fails here), on small boards that show how it plans, and behind the command line.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "level/FallInHole.h"
@@ -262,6 +266,79 @@ TEST_F(AutoPlayTest, CommandLinePlaysOneLevelOrAllAndRefusesBadArguments) {
         EXPECT_EQ(r.code, 2) << b.args << "\n" << r.out;
         EXPECT_NE(r.out.find(b.message), std::string::npos) << b.args << "\n" << r.out;
     }
+}
+
+TEST_F(AutoPlayTest, AllWithARefusedLevelFilePlaysTheOthersAndExitsTwo) {
+    const fs::path shipped = dir / "shipped";
+    fs::create_directories(shipped / "levels");
+    fs::copy(fs::path(VEXOL_SOURCE_DATA_DIR) / "lang", shipped / "lang",
+             fs::copy_options::recursive);
+    fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "levels" / "level001.txt",
+                  shipped / "levels" / "level001.txt");
+    std::ofstream(shipped / "levels" / "level002.txt") << "level 2\nname Broken\nmap\n#Q#\nend\n";
+    GameRun r = RunGame("--headless --autoplay all --data-dir " + (dir / "data").string(),
+                        "VEXOL_DATA_DIR_SHIPPED=" + shipped.string());
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("level002.txt:4:2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 of 2 cleared"), std::string::npos) << r.out;
+}
+
+// The scratch data folders an automated run makes in TMPDIR.
+std::vector<fs::path> ScratchFolders(const fs::path& tmp) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(tmp, ec))
+        if (e.path().filename().string().rfind("vexol-autoplay-", 0) == 0)
+            found.push_back(e.path());
+    return found;
+}
+
+TEST_F(AutoPlayTest, ARunStoppedBySignalRemovesItsScratchFolder) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const fs::path tmp = dir / ("tmp" + std::to_string(sig));
+        fs::create_directories(tmp);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::freopen("/dev/null", "w", stdout);
+            ::execl(VEXOL_BINARY, VEXOL_BINARY, "--headless", "--autoplay", "all", nullptr);
+            ::_exit(127);
+        }
+        bool seen = false;
+        for (int i = 0; i < 400 && !seen; ++i) {
+            seen = !ScratchFolders(tmp).empty();
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        EXPECT_TRUE(seen) << "the run made no scratch folder";
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(ScratchFolders(tmp).empty()) << ScratchFolders(tmp).front();
+    }
+}
+
+TEST_F(AutoPlayTest, ScratchFoldersOfDeadRunsAreSweptAtStart) {
+    const fs::path tmp = dir / "tmp";
+    fs::create_directories(tmp);
+    // A process id that is surely gone: a child that has exited and been waited for.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path stale = tmp / ("vexol-autoplay-" + std::to_string(gone));
+    const fs::path alive = tmp / ("vexol-autoplay-" + std::to_string(::getpid()));
+    const fs::path other = tmp / "vexol-autoplay-notes";
+    for (const fs::path& p : {stale, alive, other}) {
+        fs::create_directories(p / "level-3-0");
+        std::ofstream(p / "level-3-0" / "prefs.sqlite3") << "x";
+    }
+    GameRun r = RunGame("--headless --autoplay 1", "TMPDIR=" + tmp.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_FALSE(fs::exists(stale)) << "a dead run's folder was kept";
+    EXPECT_TRUE(fs::exists(alive / "level-3-0")) << "a live run's folder was swept";
+    EXPECT_TRUE(fs::exists(other / "level-3-0")) << "a folder not named by a run was swept";
 }
 
 TEST_F(AutoPlayTest, WithoutADataFolderNothingOfThePlayersIsTouchedOrLeftBehind) {
