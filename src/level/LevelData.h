@@ -46,6 +46,35 @@ struct LevelItem {
     int line = 0;                // line of the file that placed it (map row or item line)
 };
 
+// Mechanisms placed by item lines, with their settings. Fences (lasers, gates) cover a
+// straight run of floor cells from `cell` to `to`; buttons drive the fence named by `drives`.
+enum class MechanismKind : std::uint8_t {
+    Laser,        // a laser fence: solid while on; a laser button toggles it
+    LaserButton,  // LaserButton, toggles its laser
+    Gate,         // a gate that sinks into the floor once its button is pressed
+    GateButton,   // GateOpener, one-shot
+    GoalLock,     // HoleLockOpener: the goal stays locked until this button is pressed
+    Cannon,       // CannonController, firing along `dir` (or at the ball with aim)
+};
+
+struct LevelMechanism {
+    MechanismKind kind = MechanismKind::Laser;
+    std::string id;      // fences: the name buttons drive
+    std::string drives;  // buttons: the fence's id
+    int target = -1;     // buttons: index of the driven fence in LevelData::mechanisms
+    Cell cell;
+    Cell to;                  // fences: the other end (the same cell for one tile)
+    std::vector<Cell> cells;  // fences: every cell covered, from `cell` to `to`
+    vx::Vector3 position{0.0f};
+    bool startsOn = true;  // lasers: on at the start
+    Cell dir{1, 0};        // cannons: firing direction, one step along col or row
+    bool aim = false;      // cannons: turn towards the ball
+    float delay = 1.0f;    // cannons: first shot, seconds
+    float rate = 2.0f;     // cannons: seconds between shots
+    float speed = 100.0f;  // cannons: projectile force
+    int line = 0;
+};
+
 struct LevelHole {
     Cell cell;
     vx::Vector3 position{0.0f};
@@ -89,6 +118,7 @@ struct LevelData {
     int waterPools = 0;
     std::vector<LevelItem> items;
     int totalCoins = 0;
+    std::vector<LevelMechanism> mechanisms;  // in file order
 
     bool Inside(Cell c) const {
         return c.col >= 0 && c.row >= 0 && c.col < width && c.row < height;

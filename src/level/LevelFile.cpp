@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,30 @@ constexpr ItemRule kItems[] = {
     {"powerup", ItemKind::Powerup, "power-up", "at=COLUMN,ROW"},
 };
 
+// Mechanism kinds: the settings each takes (required ones first in `keys`).
+struct MechanismRule {
+    std::string_view word;
+    MechanismKind kind;
+    std::string_view label;
+    std::string_view keys;  // for "expected" texts
+};
+
+constexpr MechanismRule kMechanisms[] = {
+    {"laser", MechanismKind::Laser, "laser", "at=COLUMN,ROW id=NAME, to=COLUMN,ROW, start=on|off"},
+    {"laser-button", MechanismKind::LaserButton, "laser button", "at=COLUMN,ROW drives=LASER"},
+    {"gate", MechanismKind::Gate, "gate", "at=COLUMN,ROW id=NAME, to=COLUMN,ROW"},
+    {"gate-button", MechanismKind::GateButton, "gate button", "at=COLUMN,ROW drives=GATE"},
+    {"goal-lock", MechanismKind::GoalLock, "goal lock button", "at=COLUMN,ROW"},
+    {"cannon", MechanismKind::Cannon, "cannon",
+     "at=COLUMN,ROW, dir=north|south|east|west, aim=yes|no, delay=S, rate=S, speed=F"},
+};
+
+const MechanismRule* FindMechanism(std::string_view word) {
+    for (const MechanismRule& rule : kMechanisms)
+        if (rule.word == word) return &rule;
+    return nullptr;
+}
+
 const ItemRule* FindItem(std::string_view word) {
     for (const ItemRule& rule : kItems)
         if (rule.word == word) return &rule;
@@ -84,7 +109,8 @@ const ItemRule* FindItem(std::string_view word) {
 // Words that begin a line outside the map.
 bool IsLineWord(std::string_view word) {
     return word == "map" || word == "level" || word == "name" || word == "three-star-time" ||
-           word == "unlocked" || word == "interactable" || FindItem(word) != nullptr;
+           word == "unlocked" || word == "interactable" || FindItem(word) != nullptr ||
+           FindMechanism(word) != nullptr;
 }
 
 const char* ItemWords(ItemKind kind) {
@@ -158,6 +184,23 @@ struct ListedItem {
     std::string_view atText;
 };
 
+struct Setting {
+    std::string_view key, value;
+    int column = 0;
+};
+
+struct ListedMechanism {
+    const MechanismRule* rule = nullptr;
+    int line = 0;
+    int column = 0;
+    std::vector<Setting> settings;
+    const Setting* Find(std::string_view key) const {
+        for (const Setting& st : settings)
+            if (st.key == key) return &st;
+        return nullptr;
+    }
+};
+
 struct HeaderSeen {
     int line = 0;
 };
@@ -178,7 +221,7 @@ public:
             return std::move(result_);
         }
         if (ReadLines() && CheckHeader() && BuildMap() && PlaceListedItems() && PlaceHoles() &&
-            PlaceWater()) {
+            PlaceWater() && PlaceMechanisms()) {
             level_.totalCoins = level_.Count(ItemKind::Coin);
             result_.level = std::move(level_);
         }
@@ -314,10 +357,13 @@ private:
             word.text == "interactable")
             return HeaderLine(tokens, lineNo);
         if (const ItemRule* rule = FindItem(word.text)) return ItemLine(*rule, tokens, lineNo);
+        if (const MechanismRule* rule = FindMechanism(word.text))
+            return MechanismLine(*rule, tokens, lineNo);
         return Fail(lineNo, word.column,
                     "unknown line " + Quoted(word.text) +
                         "; expected a header (level, name, three-star-time, unlocked, "
-                        "interactable), 'map', or an item (coin, powerup)");
+                        "interactable), 'map', or an item (coin, powerup, laser, laser-button, "
+                        "gate, gate-button, goal-lock, cannon)");
     }
 
     bool FirstTime(HeaderSeen& seen, const Token& word, int lineNo) {
@@ -403,6 +449,26 @@ private:
         return true;
     }
 
+    // A KEY=VALUE token; false (with the fault) when it is not one or its key is not allowed.
+    bool SplitSetting(const Token& t, std::string_view word, std::string_view label,
+                      std::string_view keys, bool allowed(std::string_view, std::string_view),
+                      int lineNo, std::string_view& key, std::string_view& value) {
+        const std::size_t eq = t.text.find('=');
+        if (eq == std::string_view::npos || eq == 0)
+            return Fail(lineNo, t.column,
+                        Quoted(t.text) + " is not a setting; expected KEY=VALUE, e.g. " +
+                            std::string(word) + " at=3,5");
+        key = t.text.substr(0, eq);
+        value = t.text.substr(eq + 1);
+        if (!allowed(keys, key))
+            return Fail(lineNo, t.column,
+                        "unknown setting " + Quoted(std::string(key) + "=") + " for the " +
+                            std::string(label) + "; expected " + std::string(keys));
+        return true;
+    }
+
+    static bool OnlyAt(std::string_view, std::string_view key) { return key == "at"; }
+
     bool ItemLine(const ItemRule& rule, const std::vector<Token>& tokens, int lineNo) {
         ListedItem item;
         item.rule = &rule;
@@ -410,17 +476,9 @@ private:
         item.column = tokens[0].column;
         for (std::size_t i = 1; i < tokens.size(); ++i) {
             const Token& t = tokens[i];
-            std::size_t eq = t.text.find('=');
-            if (eq == std::string_view::npos || eq == 0)
-                return Fail(lineNo, t.column,
-                            Quoted(t.text) + " is not a setting; expected KEY=VALUE, e.g. " +
-                                std::string(rule.word) + " at=3,5");
-            std::string_view key = t.text.substr(0, eq);
-            std::string_view value = t.text.substr(eq + 1);
-            if (key != "at")
-                return Fail(lineNo, t.column,
-                            "unknown setting " + Quoted(std::string(key) + "=") + " for the " +
-                                std::string(rule.label) + "; expected " + std::string(rule.keys));
+            std::string_view key, value;
+            if (!SplitSetting(t, rule.word, rule.label, rule.keys, OnlyAt, lineNo, key, value))
+                return false;
             if (item.hasAt) return Fail(lineNo, t.column, "at= is given twice; expected it once");
             std::size_t comma = value.find(',');
             if (comma == std::string_view::npos || !ParseInt(value.substr(0, comma), item.at.col) ||
@@ -439,6 +497,34 @@ private:
                             "e.g. '" + std::string(rule.word) + " at=3,5'");
         listed_.push_back(item);
         return true;
+    }
+
+    bool MechanismLine(const MechanismRule& rule, const std::vector<Token>& tokens, int lineNo) {
+        ListedMechanism m;
+        m.rule = &rule;
+        m.line = lineNo;
+        m.column = tokens[0].column;
+        for (std::size_t i = 1; i < tokens.size(); ++i) {
+            const Token& t = tokens[i];
+            std::string_view key, value;
+            if (!SplitSetting(t, rule.word, rule.label, rule.keys, KeyAllowed, lineNo, key, value))
+                return false;
+            if (m.Find(key))
+                return Fail(lineNo, t.column,
+                            std::string(key) + "= is given twice; expected it once");
+            m.settings.push_back({key, value, t.column});
+        }
+        listedMechanisms_.push_back(std::move(m));
+        return true;
+    }
+
+    // Whether `keys` (a rule's "expected" text) names key=.
+    static bool KeyAllowed(std::string_view keys, std::string_view key) {
+        const std::string want = std::string(key) + "=";
+        for (std::size_t i = keys.find(want); i != std::string_view::npos;
+             i = keys.find(want, i + 1))
+            if (i == 0 || keys[i - 1] == ' ') return true;
+        return false;
     }
 
     // ---- Pass 2: meaning ----
@@ -625,6 +711,236 @@ private:
         return true;
     }
 
+    // ---- Mechanisms ----
+
+    bool ParseCell(const ListedMechanism& m, const Setting& st, Cell& out) {
+        std::size_t comma = st.value.find(',');
+        if (comma == std::string_view::npos || !ParseInt(st.value.substr(0, comma), out.col) ||
+            !ParseInt(st.value.substr(comma + 1), out.row))
+            return Fail(m.line, st.column,
+                        Quoted(std::string(st.key) + "=" + std::string(st.value)) +
+                            " is not a cell; expected " + std::string(st.key) +
+                            "=COLUMN,ROW with whole numbers, e.g. " + std::string(st.key) + "=3,5");
+        if (!level_.Inside(out))
+            return Fail(m.line, st.column,
+                        std::string(st.key) + "=" + CellText(out) + " is outside the " +
+                            std::to_string(level_.width) + "×" + std::to_string(level_.height) +
+                            " board; expected a column from 0 to " +
+                            std::to_string(level_.width - 1) + " and a row from 0 to " +
+                            std::to_string(level_.height - 1) +
+                            " (row 0 is the last row of the map)");
+        return true;
+    }
+
+    bool ParseNumber(const ListedMechanism& m, const Setting& st, float lo, float hi, float& out) {
+        char* end = nullptr;
+        const std::string text(st.value);
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(v >= lo && v <= hi))
+            return Fail(m.line, st.column,
+                        Quoted(std::string(st.key) + "=" + text) + " is not a number from " +
+                            Trim(lo) + " to " + Trim(hi) + "; expected e.g. " +
+                            std::string(st.key) + "=" + Trim(lo + (hi - lo) * 0.1f));
+        out = static_cast<float>(v);
+        return true;
+    }
+
+    static std::string Trim(float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return buf;
+    }
+
+    // What already stands on a cell, for "expected a free floor cell" messages; empty if free.
+    std::string Occupant(Cell c, int skip) const {
+        if (level_.At(c) != Tile::Floor) return TileWords(level_.At(c));
+        if (c == level_.ballStart) return "the ball start";
+        for (const LevelItem& item : level_.items)
+            if (item.cell == c) return std::string("a ") + ItemWords(item.kind);
+        for (int i = 0; i < static_cast<int>(level_.mechanisms.size()); ++i) {
+            if (i == skip) continue;
+            const LevelMechanism& o = level_.mechanisms[i];
+            if (o.cell == c && o.cells.empty())
+                return "a mechanism (line " + std::to_string(o.line) + ")";
+            for (Cell f : o.cells)
+                if (f == c) return "the " + o.id + " fence (line " + std::to_string(o.line) + ")";
+        }
+        return {};
+    }
+
+    bool PlaceMechanisms() {
+        for (const ListedMechanism& m : listedMechanisms_) {
+            LevelMechanism out;
+            out.kind = m.rule->kind;
+            out.line = m.line;
+            const std::string label(m.rule->label);
+            const Setting* at = m.Find("at");
+            if (!at)
+                return Fail(m.line, m.column,
+                            "the " + label + " has no at=; expected " + std::string(m.rule->keys));
+            if (!ParseCell(m, *at, out.cell)) return false;
+            out.to = out.cell;
+            out.position = level_.CellCentre(out.cell);
+            const bool fence = out.kind == MechanismKind::Laser || out.kind == MechanismKind::Gate;
+            const bool button =
+                out.kind == MechanismKind::LaserButton || out.kind == MechanismKind::GateButton;
+            if (fence) {
+                const Setting* id = m.Find("id");
+                if (!id || id->value.empty())
+                    return Fail(m.line, m.column,
+                                "the " + label +
+                                    " has no id=; expected a name its button "
+                                    "drives, e.g. id=A");
+                for (const LevelMechanism& o : level_.mechanisms)
+                    if (o.id == id->value)
+                        return Fail(m.line, id->column,
+                                    "id=" + std::string(id->value) + " is taken (line " +
+                                        std::to_string(o.line) + "); expected a new name");
+                out.id = std::string(id->value);
+                if (const Setting* to = m.Find("to"))
+                    if (!ParseCell(m, *to, out.to)) return false;
+                if (out.to.col != out.cell.col && out.to.row != out.cell.row)
+                    return Fail(m.line, m.Find("to")->column,
+                                "the " + label + " runs from " + CellText(out.cell) + " to " +
+                                    CellText(out.to) +
+                                    "; expected a straight line (the same column or row)");
+                const int dc = (out.to.col > out.cell.col) - (out.to.col < out.cell.col);
+                const int dr = (out.to.row > out.cell.row) - (out.to.row < out.cell.row);
+                for (Cell c = out.cell;; c = {c.col + dc, c.row + dr}) {
+                    out.cells.push_back(c);
+                    if (c == out.to) break;
+                }
+                if (const Setting* st = m.Find("start")) {
+                    if (st->value != "on" && st->value != "off")
+                        return Fail(m.line, st->column,
+                                    "start=" + std::string(st->value) +
+                                        " is not on or off; expected start=on or start=off");
+                    out.startsOn = st->value == "on";
+                }
+                Vector2Sum(out);
+            }
+            if (button) {
+                const Setting* drives = m.Find("drives");
+                if (!drives || drives->value.empty())
+                    return Fail(m.line, m.column,
+                                "the " + label + " drives nothing; expected drives=NAME, the id " +
+                                    "of the " +
+                                    (out.kind == MechanismKind::LaserButton ? "laser" : "gate") +
+                                    " it switches");
+                out.drives = std::string(drives->value);
+            }
+            if (out.kind == MechanismKind::Cannon) {
+                if (!ParseCannon(m, out)) return false;
+                const Tile t = level_.At(out.cell);
+                if (t != Tile::Floor && t != Tile::Wall)
+                    return Fail(m.line, at->column,
+                                "the cannon at " + CellText(out.cell) + " stands on " +
+                                    TileWords(t) +
+                                    "; expected a floor ('.') or wall ('#') cell of the board");
+            }
+            level_.mechanisms.push_back(std::move(out));
+        }
+        // Cells: every fence and button on free floor.
+        for (int i = 0; i < static_cast<int>(level_.mechanisms.size()); ++i) {
+            const LevelMechanism& mm = level_.mechanisms[i];
+            if (mm.kind == MechanismKind::Cannon) {
+                for (int j = 0; j < i; ++j)
+                    if (level_.mechanisms[j].kind == MechanismKind::Cannon &&
+                        level_.mechanisms[j].cell == mm.cell)
+                        return Fail(mm.line, 1,
+                                    "a second cannon at " + CellText(mm.cell) + " (line " +
+                                        std::to_string(level_.mechanisms[j].line) +
+                                        "); expected one cannon a cell");
+                continue;
+            }
+            const std::vector<Cell> cells =
+                mm.cells.empty() ? std::vector<Cell>{mm.cell} : mm.cells;
+            for (Cell c : cells) {
+                const std::string taken = Occupant(c, i);
+                if (!taken.empty())
+                    return Fail(mm.line, 1,
+                                CellText(c) + " is " + taken + "; expected free floor ('.') for " +
+                                    "the " + MechanismWords(mm.kind));
+            }
+        }
+        // References: each button drives a fence of its kind; each fence has a button.
+        for (LevelMechanism& mm : level_.mechanisms) {
+            if (mm.drives.empty()) continue;
+            const MechanismKind want =
+                mm.kind == MechanismKind::LaserButton ? MechanismKind::Laser : MechanismKind::Gate;
+            for (int j = 0; j < static_cast<int>(level_.mechanisms.size()); ++j)
+                if (level_.mechanisms[j].id == mm.drives && level_.mechanisms[j].kind == want)
+                    mm.target = j;
+            if (mm.target < 0)
+                return Fail(mm.line, 1,
+                            "the " + std::string(MechanismWords(mm.kind)) + " drives '" +
+                                mm.drives + "', which is not a " + MechanismWords(want) +
+                                " of this level; expected the id of a " + MechanismWords(want));
+        }
+        for (int j = 0; j < static_cast<int>(level_.mechanisms.size()); ++j) {
+            const LevelMechanism& fence = level_.mechanisms[j];
+            if (fence.id.empty()) continue;
+            bool driven = false;
+            for (const LevelMechanism& b : level_.mechanisms) driven = driven || b.target == j;
+            if (!driven)
+                return Fail(
+                    fence.line, 1,
+                    "no button drives the " + std::string(MechanismWords(fence.kind)) + " " +
+                        fence.id + "; expected a " +
+                        (fence.kind == MechanismKind::Laser ? "laser-button" : "gate-button") +
+                        " line with drives=" + fence.id);
+        }
+        int locks = 0;
+        for (const LevelMechanism& mm : level_.mechanisms)
+            if (mm.kind == MechanismKind::GoalLock && ++locks > 1)
+                return Fail(mm.line, 1,
+                            "a second goal-lock; expected one button for the level's one goal");
+        return true;
+    }
+
+    // A fence's position: the middle of its run.
+    void Vector2Sum(LevelMechanism& m) const {
+        m.position = (level_.CellCentre(m.cell) + level_.CellCentre(m.to)) * 0.5f;
+    }
+
+    bool ParseCannon(const ListedMechanism& m, LevelMechanism& out) {
+        if (const Setting* st = m.Find("dir")) {
+            if (st->value == "north")
+                out.dir = {0, 1};
+            else if (st->value == "south")
+                out.dir = {0, -1};
+            else if (st->value == "east")
+                out.dir = {1, 0};
+            else if (st->value == "west")
+                out.dir = {-1, 0};
+            else
+                return Fail(m.line, st->column,
+                            "dir=" + std::string(st->value) +
+                                " is not a direction; expected north (up the screen), south, "
+                                "east (right) or west");
+        }
+        if (const Setting* st = m.Find("aim")) {
+            if (st->value != "yes" && st->value != "no")
+                return Fail(m.line, st->column,
+                            "aim=" + std::string(st->value) +
+                                " is not yes or no; expected aim=yes or aim=no");
+            out.aim = st->value == "yes";
+        }
+        if (const Setting* st = m.Find("delay"))
+            if (!ParseNumber(m, *st, 0.0f, 60.0f, out.delay)) return false;
+        if (const Setting* st = m.Find("rate"))
+            if (!ParseNumber(m, *st, 0.2f, 60.0f, out.rate)) return false;
+        if (const Setting* st = m.Find("speed"))
+            if (!ParseNumber(m, *st, 1.0f, 1000.0f, out.speed)) return false;
+        return true;
+    }
+
+    static const char* MechanismWords(MechanismKind kind) {
+        for (const MechanismRule& rule : kMechanisms)
+            if (rule.kind == kind) return rule.label.data();
+        return "mechanism";
+    }
+
     std::string_view text_;
     int expectedNumber_ = 0;
     LevelFileResult result_;
@@ -635,6 +951,7 @@ private:
     bool inMap_ = false;
     std::vector<MapRow> rows_;
     std::vector<ListedItem> listed_;
+    std::vector<ListedMechanism> listedMechanisms_;
 };
 
 // The number in a name "levelNNN.txt", or 0.

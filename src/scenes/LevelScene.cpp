@@ -74,6 +74,7 @@ BuiltLevel Build(Scene&, const LevelData& level) {
     SceneKit::AddDialogCanvas();
     SceneObject* board = LevelParts::BuildBoard(level);
     LevelParts::Mechanisms mechanisms = LevelParts::BuildMechanisms(level, board);
+    LevelParts::BuildDevices(level, board, mechanisms);
     FallInHole* fih = BuildBall(level);
     LevelParts::DrawLevel(level, board, mechanisms, fih->sceneObject());
     LevelParts::BuildHud(fih);

@@ -715,3 +715,130 @@ AutoRoute PlanRoute(const LevelData& level) {
     route.ok = true;
     return route;
 }
+
+// ---------------------------------------------------------------- mechanisms
+
+namespace {
+
+bool Blocks(const LevelMechanism& m, bool flipped) {
+    if (m.kind == MechanismKind::Gate) return !flipped;
+    if (m.kind == MechanismKind::Laser) return m.startsOn != flipped;
+    return false;
+}
+
+// Cells a fixed cannon fires over, up to the first wall or the board's edge.
+std::vector<Cell> LineOfFire(const LevelData& level, const LevelMechanism& m) {
+    std::vector<Cell> out;
+    for (Cell c{m.cell.col + m.dir.col, m.cell.row + m.dir.row};
+         level.Inside(c) && level.At(c) != Tile::Wall; c = {c.col + m.dir.col, c.row + m.dir.row})
+        out.push_back(c);
+    return out;
+}
+
+// Floor steps from `from` over cells that are not walls in `tiles`.
+std::vector<int> Steps(const LevelData& level, const std::vector<Tile>& tiles, Cell from) {
+    std::vector<int> dist(tiles.size(), -1);
+    std::vector<Cell> queue{from};
+    dist[from.row * level.width + from.col] = 0;
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const Cell c = queue[q];
+        for (Cell n : {Cell{c.col - 1, c.row}, Cell{c.col + 1, c.row}, Cell{c.col, c.row - 1},
+                       Cell{c.col, c.row + 1}}) {
+            if (!level.Inside(n)) continue;
+            const int i = n.row * level.width + n.col;
+            const Tile t = tiles[i];
+            if (dist[i] >= 0 || (t != Tile::Floor && t != Tile::Goal)) continue;
+            dist[i] = dist[c.row * level.width + c.col] + 1;
+            queue.push_back(n);
+        }
+    }
+    return dist;
+}
+
+}  // namespace
+
+std::vector<AutoRoute> PlanStages(const LevelData& level) {
+    std::vector<AutoRoute> stages;
+    if (level.mechanisms.empty()) {
+        stages.push_back(PlanRoute(level));
+        return stages;
+    }
+    const int n = static_cast<int>(level.mechanisms.size());
+    std::vector<bool> flipped(static_cast<size_t>(n), false),
+        pressed(static_cast<size_t>(n), false);
+    bool goalLocked = false;
+    for (const LevelMechanism& m : level.mechanisms)
+        goalLocked = goalLocked || m.kind == MechanismKind::GoalLock;
+    // What the planner sees as walls now: closed fences, cannons and their lines of fire,
+    // and laser buttons already pressed (a second press would switch the laser back on).
+    Cell at = level.ballStart;
+    auto walls = [&]() {
+        std::vector<Tile> tiles = level.tiles;
+        auto wall = [&](Cell c) { tiles[c.row * level.width + c.col] = Tile::Wall; };
+        for (int i = 0; i < n; ++i) {
+            const LevelMechanism& m = level.mechanisms[i];
+            if (Blocks(m, flipped[i]))
+                for (Cell c : m.cells) wall(c);
+            if (m.kind == MechanismKind::Cannon) {
+                wall(m.cell);
+                if (!m.aim)
+                    for (Cell c : LineOfFire(level, m)) wall(c);
+            }
+            if (m.kind == MechanismKind::LaserButton && pressed[i] && !(m.cell == at)) wall(m.cell);
+        }
+        return tiles;
+    };
+    for (int guard = 0; guard <= n; ++guard) {
+        std::vector<Tile> tiles = walls();
+        const std::vector<int> dist = Steps(level, tiles, at);
+        const bool goalOpen =
+            !goalLocked && dist[level.goal.row * level.width + level.goal.col] >= 0;
+        if (goalOpen) {
+            LevelData last = level;
+            last.tiles = tiles;
+            last.ballStart = at;
+            last.ballStartPosition = level.CellCentre(at);
+            stages.push_back(PlanRoute(last));
+            return stages;
+        }
+        // The nearest button that does something still needed.
+        int best = -1;
+        for (int i = 0; i < n; ++i) {
+            const LevelMechanism& m = level.mechanisms[i];
+            const bool useful =
+                (m.kind == MechanismKind::GoalLock && goalLocked && !pressed[i]) ||
+                ((m.kind == MechanismKind::LaserButton || m.kind == MechanismKind::GateButton) &&
+                 !pressed[i] && Blocks(level.mechanisms[m.target], flipped[m.target]));
+            const int d = dist[m.cell.row * level.width + m.cell.col];
+            if (useful && d >= 0 &&
+                (best < 0 || d < dist[level.mechanisms[best].cell.row * level.width +
+                                      level.mechanisms[best].cell.col]))
+                best = i;
+        }
+        if (best < 0) break;
+        const LevelMechanism& button = level.mechanisms[best];
+        LevelData leg = level;
+        leg.tiles = tiles;
+        leg.tiles[level.goal.row * level.width + level.goal.col] = Tile::Wall;
+        leg.tiles[button.cell.row * level.width + button.cell.col] = Tile::Goal;
+        leg.goal = button.cell;
+        leg.goalPosition = level.CellCentre(button.cell);
+        leg.ballStart = at;
+        leg.ballStartPosition = level.CellCentre(at);
+        leg.items.clear();
+        leg.holes = level.holes;
+        AutoRoute route = PlanRoute(leg);
+        route.visits.clear();
+        stages.push_back(std::move(route));
+        pressed[best] = true;
+        if (button.kind == MechanismKind::GoalLock)
+            goalLocked = false;
+        else
+            flipped[button.target] = true;
+        at = button.cell;
+    }
+    AutoRoute none;
+    none.error = "no order of the level's buttons opens the way to the goal";
+    stages.push_back(none);
+    return stages;
+}

@@ -44,6 +44,14 @@ struct AutoRoute {
 // least two thirds of the coins when the board allows it.
 AutoRoute PlanRoute(const LevelData& level);
 
+// A level with switchable mechanisms, as legs: to each button it needs (nearest first, in an
+// order that opens the way: a gate's button, a laser's, the goal lock's), then the route of
+// PlanRoute from the last button through the coins into the goal. Closed gates, lasers that
+// are on, cannons and the line a fixed cannon fires along count as walls; a laser button
+// once pressed is kept clear of (a second press would switch the laser back on). A level
+// without mechanisms is one leg. The last leg's `ok` says whether the plan works.
+std::vector<AutoRoute> PlanStages(const LevelData& level);
+
 // How close the ball's centre may come to a hazard, by the builder's trigger sizes: the
 // distance from level point q to the nearest place where the ball is caught by a hole or
 // water, or rolls off an open edge (negative inside). Walls are not hazards.

@@ -64,7 +64,10 @@ void AutoPlayer::Start() {
         accelPerG_ = pc->speed * Time::fixedDeltaTime / rb->mass * (5.0f / 7.0f);
     items.resize(level->items.size());
     coinsAtStart_ = CoinsLeft();
-    route_ = PlanRoute(*level);
+    stages_ = PlanStages(*level);
+    for (const AutoRoute& leg : stages_)
+        if (!leg.ok) route_ = leg;
+    if (route_.error.empty()) route_ = stages_.front();
     if (!route_.ok) {
         Log::Warning("AutoPlayer: " + route_.error);
         Finish("no route", false);
@@ -116,7 +119,9 @@ void AutoPlayer::Update() {
         return;
     }
     // Stuck against something: a person would give up long after the planned time.
-    if (fih->playedSeconds > 3.0f * route_.plannedSeconds + 20.0f) {
+    float planned = 0.0f;
+    for (const AutoRoute& leg : stages_) planned += leg.plannedSeconds;
+    if (fih->playedSeconds > 3.0f * planned + 20.0f) {
         Finish("stuck", false);
         return;
     }
@@ -127,6 +132,14 @@ void AutoPlayer::Update() {
 }
 
 void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
+    // A leg to a button ends once the ball is on it; the next leg starts from there.
+    if (stage_ + 1 < stages_.size() && !route_.samples.empty() &&
+        progress_ + 3 >= static_cast<int>(route_.samples.size()) &&
+        Len(p - route_.samples.back().p) < 0.25f) {
+        route_ = stages_[++stage_];
+        progress_ = 0;
+        nextVisit_ = 0;
+    }
     const auto& s = route_.samples;
     const int last = static_cast<int>(s.size()) - 1;
 

@@ -54,6 +54,8 @@ private:
     int CoinsLeft() const;
 
     AutoRoute route_;
+    std::vector<AutoRoute> stages_;  // legs to the buttons, then the route into the goal
+    size_t stage_ = 0;
     vx::Ref<vx::SceneObject> ball_;
     int coinsAtStart_ = 0;
     int progress_ = 0;   // route sample the ball has reached

@@ -152,6 +152,19 @@ struct BadCase {
     std::string says;  // part of the message
 };
 
+// Refused as a whole, with the file, line and column, and what was wrong.
+void ExpectRefused(const BadCase& c) {
+    LevelFileResult r = LevelFile::Parse(c.text, "bad.txt");
+    ASSERT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.error.line, c.line) << c.what << ": " << r.error.ToString();
+    EXPECT_EQ(r.error.column, c.column) << c.what << ": " << r.error.ToString();
+    const std::string prefix =
+        "bad.txt:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
+    EXPECT_EQ(r.error.ToString().rfind(prefix, 0), 0u) << c.what << ": " << r.error.ToString();
+    EXPECT_NE(r.error.message.find(c.says), std::string::npos)
+        << c.what << ": " << r.error.ToString();
+}
+
 TEST(LevelFileParse, BadDataNamesTheFileThePlaceAndWhatWasExpected) {
     const BadCase cases[] = {
         // Tiles and rows.
@@ -244,17 +257,81 @@ TEST(LevelFileParse, BadDataNamesTheFileThePlaceAndWhatWasExpected) {
         {"two listed items on one cell", kHead + kMap + "coin at=1,1\ncoin at=1,1\n", 10, 6,
          "already holds a coin (line 9)"},
     };
-    for (const BadCase& c : cases) {
-        LevelFileResult r = LevelFile::Parse(c.text, "bad.txt");
-        ASSERT_FALSE(r.ok()) << c.what;
-        EXPECT_EQ(r.error.line, c.line) << c.what << ": " << r.error.ToString();
-        EXPECT_EQ(r.error.column, c.column) << c.what << ": " << r.error.ToString();
-        const std::string prefix =
-            "bad.txt:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
-        EXPECT_EQ(r.error.ToString().rfind(prefix, 0), 0u) << c.what << ": " << r.error.ToString();
-        EXPECT_NE(r.error.message.find(c.says), std::string::npos)
-            << c.what << ": " << r.error.ToString();
-    }
+    for (const BadCase& c : cases) ExpectRefused(c);
+}
+
+// Lines 4-10: a 7x5 room; ball start at 3,0, goal at 3,4, a row of floor across at row 2.
+const std::string kRoom = "map\n#..G..#\n#.....#\n#.....#\n#.....#\n#..S..#\nend\n";
+
+TEST(LevelFileMechanisms, FencesButtonsAndCannonsLandWithTheirSettings) {
+    LevelData d = MustParse(kHead + kRoom +
+                            "laser id=A at=1,2 to=5,2 start=off\n"
+                            "laser-button at=1,1 drives=A\n"
+                            "gate id=B at=3,3\n"
+                            "gate-button at=5,1 drives=B\n"
+                            "goal-lock at=1,3\n"
+                            "cannon at=6,3 dir=west rate=2.5 delay=0.5 speed=120 aim=yes\n");
+    ASSERT_EQ(d.mechanisms.size(), 6u);
+    const LevelMechanism& laser = d.mechanisms[0];
+    EXPECT_EQ(laser.kind, MechanismKind::Laser);
+    EXPECT_EQ(laser.cells.size(), 5u);
+    EXPECT_EQ(laser.cells.back(), (Cell{5, 2}));
+    EXPECT_FALSE(laser.startsOn);
+    ExpectNear(laser.position, d.CellCentre({3, 2}));
+    EXPECT_EQ(d.mechanisms[1].target, 0);
+    EXPECT_EQ(d.mechanisms[3].target, 2);
+    EXPECT_EQ(d.mechanisms[2].cells.size(), 1u);
+    const LevelMechanism& cannon = d.mechanisms[5];
+    EXPECT_EQ(cannon.dir, (Cell{-1, 0}));
+    EXPECT_TRUE(cannon.aim);
+    EXPECT_FLOAT_EQ(cannon.rate, 2.5f);
+    EXPECT_FLOAT_EQ(cannon.delay, 0.5f);
+    EXPECT_FLOAT_EQ(cannon.speed, 120.0f);
+    // Defaults: one shot a second after the start, then every two.
+    LevelData plain = MustParse(kHead + kRoom + "cannon at=0,2\n");
+    EXPECT_FLOAT_EQ(plain.mechanisms[0].delay, 1.0f);
+    EXPECT_FLOAT_EQ(plain.mechanisms[0].rate, 2.0f);
+    EXPECT_FALSE(plain.mechanisms[0].aim);
+}
+
+TEST(LevelFileMechanisms, BadPlacementsAreRefusedWithTheLineAndWhy) {
+    const BadCase cases[] = {
+        {"button that drives nothing", kHead + kRoom + "gate-button at=1,1\n", 11, 1,
+         "the gate button drives nothing; expected drives=NAME"},
+        {"button that drives a missing gate",
+         kHead + kRoom + "gate id=B at=3,3\ngate-button at=1,1 drives=C\n", 12, 1,
+         "drives 'C', which is not a gate of this level"},
+        {"laser button driving a gate",
+         kHead + kRoom +
+             "gate id=B at=3,3\ngate-button at=5,1 drives=B\nlaser-button at=1,1 drives=B\n",
+         13, 1, "which is not a laser of this level"},
+        {"gate no button opens", kHead + kRoom + "gate id=B at=3,3\n", 11, 1,
+         "no button drives the gate B; expected a gate-button line with drives=B"},
+        {"cannon outside the board", kHead + kRoom + "cannon at=9,2\n", 11, 8,
+         "at=9,2 is outside the 7×5 board"},
+        {"cannon on the goal", kHead + kRoom + "cannon at=3,4\n", 11, 8,
+         "stands on the goal ('G'); expected a floor ('.') or wall ('#') cell"},
+        {"bent fence", kHead + kRoom + "laser id=A at=1,1 to=2,2\nlaser-button at=5,1 drives=A\n",
+         11, 19, "expected a straight line"},
+        {"fence over the ball start",
+         kHead + kRoom + "laser id=A at=1,0 to=5,0\nlaser-button at=1,1 drives=A\n", 11, 1,
+         "3,0 is the ball start; expected free floor"},
+        {"button on a fence",
+         kHead + kRoom + "laser id=A at=1,2 to=5,2\nlaser-button at=2,2 drives=A\n", 11, 1,
+         "2,2 is a mechanism (line 12); expected free floor"},
+        {"fence without id", kHead + kRoom + "gate at=3,3\n", 11, 1, "the gate has no id="},
+        {"id taken twice", kHead + kRoom + "gate id=B at=3,3\ngate id=B at=2,3\n", 12, 6,
+         "id=B is taken (line 11)"},
+        {"unknown setting", kHead + kRoom + "cannon at=1,1 fire=3\n", 11, 15,
+         "unknown setting 'fire=' for the cannon"},
+        {"bad direction", kHead + kRoom + "cannon at=0,2 dir=up\n", 11, 15,
+         "dir=up is not a direction"},
+        {"rate out of range", kHead + kRoom + "cannon at=0,2 rate=0\n", 11, 15,
+         "'rate=0' is not a number from 0.2 to 60"},
+        {"two goal locks", kHead + kRoom + "goal-lock at=1,1\ngoal-lock at=5,1\n", 12, 1,
+         "a second goal-lock"},
+    };
+    for (const BadCase& c : cases) ExpectRefused(c);
 }
 
 class LevelFileOnDisk : public ::testing::Test {

@@ -73,7 +73,13 @@ TEST_F(LevelScenes, EveryShippedLevelHoldsWhatTheControllerLooksUp) {
         ASSERT_NE(goal, nullptr);
         EXPECT_EQ(goal->tag(), "DetectorMeta");
         EXPECT_NE(SceneObject::FindWithTag("DetectorCaida"), nullptr);
-        EXPECT_NE(SceneObject::FindWithTag("HoleAttractorMeta"), nullptr);
+        // The goal's pull; a locked goal keeps it switched off until its button is pressed.
+        bool locked = false;
+        for (const LevelMechanism& m : file.level->mechanisms)
+            locked = locked || m.kind == MechanismKind::GoalLock;
+        const auto pulls = SceneObject::FindGameObjectsWithTag("HoleAttractorMeta", true);
+        ASSERT_EQ(pulls.size(), 1u);
+        EXPECT_EQ(pulls.front()->activeSelf(), !locked);
         EXPECT_NE(SceneObject::FindWithTag("StageCanvas"), nullptr);
         EXPECT_NE(SceneObject::Find("Canvas"), nullptr);
         // Each hole's second child marks its respawn point on the floor beside it.

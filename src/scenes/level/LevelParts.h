@@ -42,6 +42,11 @@ struct Mechanisms {
 // Holes, water, the goal and the items placed on the board, as colliders and triggers.
 Mechanisms BuildMechanisms(const LevelData& level, vx::SceneObject* board);
 
+// ---- Devices.cpp
+// Laser fences, gates, the goal lock, their buttons and cannons from the level's mechanism
+// lines, drawn, with their animations and sounds; and the splash of the water built above.
+void BuildDevices(const LevelData& level, vx::SceneObject* board, const Mechanisms& built);
+
 // ---- Hud.cpp
 // The level's canvases: "Canvas" and "StageCanvas" with the heads-up display and the panels
 // the controller shows and hides, wired into the controller.

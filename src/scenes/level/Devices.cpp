@@ -1,0 +1,482 @@
+// The switchable mechanisms of a level file: laser fences and their buttons, gates and their
+// buttons, the goal lock, cannons with their projectiles, and the splash of water. Each is
+// built with its colliders, its components, the animations its triggers play and its look,
+// so that a first-time player reads it: beams that glow and flicker, buttons that press
+// down, gates that sink into the floor, cannons that turn and kick back, water that splashes.
+#include <cmath>
+#include <string>
+
+#include "ball/Billboard.h"
+#include "level/LevelConstants.h"
+#include "level/LevelNames.h"
+#include "mechanisms/AimToPlayer.h"
+#include "mechanisms/CannonBullet.h"
+#include "mechanisms/CannonController.h"
+#include "mechanisms/DestroyByTime.h"
+#include "mechanisms/DestroyByTimeNoAudio.h"
+#include "mechanisms/DisableAiming.h"
+#include "mechanisms/GateOpener.h"
+#include "mechanisms/HoleLockOpener.h"
+#include "mechanisms/LaserButton.h"
+#include "mechanisms/ReactivateLaser.h"
+#include "mechanisms/SparksGenerator.h"
+#include "mechanisms/WaterSplash.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Textures.h"
+#include "scenes/LevelScene.h"
+#include "scenes/level/LevelParts.h"
+
+using namespace vx;
+using namespace LevelConstants;
+
+namespace LevelParts {
+namespace {
+
+constexpr float kFenceHeight = 0.62f;
+constexpr float kBeamThickness = 0.14f;
+constexpr float kGateThickness = 0.34f;
+constexpr float kPadRadius = 0.3f;
+constexpr float kGateSinkSeconds = 0.8f;
+
+MaterialPtr Mat(const char* name, Color color, Color emission = Color(0, 0, 0, 1),
+                float smoothness = 0.5f) {
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    m->color = color;
+    m->emission = emission;
+    m->smoothness = smoothness;
+    return m;
+}
+MaterialPtr Glowing(const char* name, Color color) {
+    auto m = Mat(name, color);
+    m->shading = Shading::Unlit;
+    m->additive = true;
+    m->doubleSided = true;
+    return m;
+}
+
+SceneObject* Drawn(std::string_view name, SceneObject* parent, MeshPtr mesh, MaterialPtr mat,
+                   const Vector3& local = Vector3(0.0f), bool shadows = true) {
+    SceneObject* o = SceneObject::Create(std::string(name), parent);
+    o->transform()->SetLocalPosition(local);
+    auto* r = o->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+    r->castShadows = shadows;
+    return o;
+}
+
+AudioSource* Sound(SceneObject* o, const char* clip, bool loop = false, float volume = 1.0f) {
+    auto* a = o->AddComponent<AudioSource>();
+    a->clip = SoundBank::Get(clip);
+    a->loop = loop;
+    a->volume = volume;
+    return a;
+}
+
+// A world heading (yaw in degrees) for a step along the level's columns or rows.
+float YawOf(Cell dir) {
+    const Vector3 w = LevelScene::ToWorld(
+        Vector3(static_cast<float>(dir.col), 0.0f, static_cast<float>(dir.row)));
+    return std::atan2(w.x, w.z) * Mathf::Rad2Deg;
+}
+
+// Burst of particles that cleans itself up.
+Template Burst(const char* name, int count, Color from, Color to, float speed, float gravity,
+               bool additive, float size) {
+    return Template(name, [=](SceneObject* parent) {
+        SceneObject* o = SceneObject::Create(name, parent);
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->burstCount = count;
+        ps->startLifetime = 0.45f;
+        ps->lifetimeRandomness = 0.4f;
+        ps->startSpeed = speed;
+        ps->speedRandomness = 0.6f;
+        ps->gravity = gravity;
+        ps->startColor = from;
+        ps->endColor = to;
+        ps->startSize = size;
+        ps->endSize = 0.0f;
+        ps->additive = additive;
+        o->AddComponent<DestroyByTimeNoAudio>()->lifetime = 1.5f;
+        return o;
+    });
+}
+
+// The flicker of a laser beam's light: its brightness wavers a few times a second.
+class BeamFlicker : public Component {
+public:
+    MaterialPtr material;
+    Color base;
+    float phase = 0.0f;
+    void Start() override {
+        if (material) base = material->color;
+        phase = Random::Range(0.0f, 6.28f);
+    }
+    void Update() override {
+        if (!material) return;
+        const float t = static_cast<float>(Time::unscaledTime) * 23.0f + phase;
+        const float f = 0.78f + 0.14f * std::sin(t) + 0.08f * std::sin(t * 2.7f + 1.3f);
+        material->color = Color(base.r, base.g, base.b, base.a * f);
+    }
+};
+
+// ---------------------------------------------------------------- buttons
+
+// A round pad on a cell with a trigger over it, a click, and the press animation on its
+// own animator: "Close" and "Open" of a toggle press it down and let it up again; a one-shot
+// button's "Open" leaves it down. The ring light on the floor around it lights up when the
+// button has fired. Returns the button's object; its ring animator through `ring`.
+SceneObject* BuildPad(const LevelMechanism& m, SceneObject* board, const char* name, Color light,
+                      bool toggle, Animator*& ring) {
+    SceneObject* o = Make(name, board, m.position);
+    auto* zone = Trigger<BoxCollider>(o);
+    zone->size = Vector3(0.62f, 0.3f, 0.62f);
+    zone->center = Vector3(0, 0.18f, 0);
+    Sound(o, "click");
+
+    SceneObject* pad =
+        Drawn("Pad", o, Meshes::Cylinder(kPadRadius, 0.07f, 28),
+              Mat("ButtonPad", light, Color(light.r * 0.5f, light.g * 0.5f, light.b * 0.5f)),
+              Vector3(0, 0.035f, 0));
+    Drawn("PadBase", o, Meshes::Cylinder(kPadRadius + 0.06f, 0.03f, 28),
+          Mat("ButtonBase", Color(0.25f, 0.26f, 0.3f)), Vector3(0, 0.015f, 0), false);
+    (void)pad;
+    auto* anim = o->AddComponent<Animator>();
+    auto up = std::make_shared<AnimationClip>("Up", 0.15f);
+    up->LocalPosition("Pad", {{0.0f, Vector3(0, 0.0f, 0)}, {0.15f, Vector3(0, 0.035f, 0)}});
+    auto down = std::make_shared<AnimationClip>("Down", 0.12f);
+    down->LocalPosition("Pad", {{0.0f, Vector3(0, 0.035f, 0)}, {0.12f, Vector3(0, 0.0f, 0)}});
+    anim->AddState("Up", up);
+    anim->AddState("Down", down);
+    anim->AddAnyStateTransition("Down").WhenTrigger(toggle ? "Close" : "Open");
+    if (toggle) anim->AddAnyStateTransition("Up").WhenTrigger("Open");
+    anim->AddAnyStateTransition("Up").WhenTrigger("Reset");
+    anim->Play("Up", 1.0f);
+
+    // The ring light: dim until the button has done its work, then bright.
+    SceneObject* r = SceneObject::Create("Ring", o);
+    r->transform()->SetLocalPosition(Vector3(0, 0.012f, 0));
+    r->transform()->SetLocalRotation(EulerDegrees(90.0f, 0.0f, 0.0f));
+    auto* sr = r->AddComponent<SpriteRenderer>();
+    sr->sprite = Textures::Halo(128, 0.72f, 0.16f);
+    sr->size = Vector2(1.0f);
+    sr->additive = true;
+    sr->color = light.WithAlpha(0.35f);
+    ring = r->AddComponent<Animator>();
+    auto setAlpha = [](SceneObject& so, float a) {
+        if (auto* s = so.GetComponent<SpriteRenderer>()) s->color.a = a;
+    };
+    auto getAlpha = [](const SceneObject& so) {
+        auto* s = so.GetComponent<SpriteRenderer>();
+        return s ? s->color.a : 0.0f;
+    };
+    auto dim = std::make_shared<AnimationClip>("Dim", 0.3f);
+    dim->Float("", {{0.0f, 0.9f}, {0.3f, 0.35f}}, setAlpha, getAlpha);
+    auto lit = std::make_shared<AnimationClip>("Lit", 0.3f);
+    lit->Float("", {{0.0f, 0.35f}, {0.3f, 0.95f}}, setAlpha, getAlpha);
+    ring->AddState("Dim", dim);
+    ring->AddState("Lit", lit);
+    ring->AddAnyStateTransition("Lit").WhenTrigger(toggle ? "Close" : "Open");
+    if (toggle) ring->AddAnyStateTransition("Dim").WhenTrigger("Open");
+    ring->AddAnyStateTransition("Dim").WhenTrigger("Reset");
+    ring->Play("Dim", 1.0f);
+    return o;
+}
+
+// ---------------------------------------------------------------- laser fences
+
+struct LaserArt {
+    MeshPtr post = Meshes::ChamferedBox(Vector3(0.16f, kFenceHeight + 0.1f, 0.16f), 0.03f);
+    MeshPtr cap = Meshes::Sphere(0.07f, 12, 8);
+    MaterialPtr metal = Mat("LaserPost", Color(0.32f, 0.33f, 0.38f), Color(0, 0, 0, 1), 0.8f);
+    MaterialPtr lamp = Mat("LaserLamp", Color(1.0f, 0.3f, 0.25f), Color(1.0f, 0.2f, 0.15f));
+};
+
+// One fence: a platform object with the animator and ReactivateLaser, beams under
+// "Lasers", one solid hazard a cell, glowing lines and posts at both ends.
+Animator* BuildLaser(const LevelData& level, const LevelMechanism& m, SceneObject* board) {
+    static const LaserArt art;
+    SceneObject* platform = Make("LaserPlatform_" + m.id, board, m.position);
+    Sound(platform, "platform", false, 0.6f);
+    SceneObject* lasers = SceneObject::Create("Lasers", platform);
+    auto* rl = platform->AddComponent<ReactivateLaser>();
+    rl->lasers = lasers;
+    lasers->SetActive(m.startsOn);
+
+    const bool alongCols = m.cell.row == m.to.row;  // the fence runs left to right
+    const Template sparks = Burst("Sparks", 14, Color(1.0f, 0.9f, 0.5f, 1.0f),
+                                  Color(1.0f, 0.3f, 0.1f, 0.0f), 2.6f, 6.0f, true, 0.09f);
+    auto beamMat = Glowing("LaserBeam", Color(1.0f, 0.18f, 0.12f, 0.9f));
+    auto haloMat = Glowing("LaserHalo", Color(1.0f, 0.25f, 0.15f, 0.28f));
+    for (Cell c : m.cells) {
+        const Vector3 at = level.CellCentre(c);
+        SceneObject* beam = Make("LaserBeam", lasers, at + Vector3(0, kFenceHeight * 0.5f, 0));
+        // Level x along the fence when it runs left to right; the world swaps the axes.
+        const Vector3 size = alongCols ? Vector3(1.0f, kFenceHeight, kBeamThickness)
+                                       : Vector3(kBeamThickness, kFenceHeight, 1.0f);
+        const Vector3 worldSize(size.z, size.y, size.x);
+        beam->AddComponent<BoxCollider>()->size = worldSize;
+        auto* crackle = Sound(beam, "spark_crackle", true, 0.7f);
+        auto* sg = beam->AddComponent<SparksGenerator>();
+        sg->sparksPrefab = sparks;
+        sg->sparksSoundFx = crackle;
+        for (float y : {-0.2f, 0.0f, 0.2f}) {
+            Drawn("Line", beam,
+                  Meshes::Box(Vector3(worldSize.x > 0.5f ? 1.0f : 0.03f, 0.03f,
+                                      worldSize.z > 0.5f ? 1.0f : 0.03f)),
+                  beamMat, Vector3(0, y, 0), false);
+        }
+        Drawn("Glow", beam,
+              Meshes::Box(Vector3(worldSize.x > 0.5f ? 1.0f : 0.12f, kFenceHeight - 0.1f,
+                                  worldSize.z > 0.5f ? 1.0f : 0.12f)),
+              haloMat, Vector3(0.0f), false);
+    }
+    SceneObject* flicker = SceneObject::Create("Flicker", platform);
+    flicker->AddComponent<BeamFlicker>()->material = beamMat;
+    flicker->AddComponent<BeamFlicker>()->material = haloMat;
+    // Posts just inside the run's two ends.
+    const Vector3 a = level.CellCentre(m.cell), b = level.CellCentre(m.to);
+    Vector3 along = b - a;
+    const float len = glm::length(along);
+    along = len > 0.0f ? along / len : (alongCols ? Vector3(1, 0, 0) : Vector3(0, 0, 1));
+    for (const Vector3& end : {a - along * 0.5f, b + along * 0.5f}) {
+        SceneObject* post =
+            Make("LaserPost", platform, end + Vector3(0, (kFenceHeight + 0.1f) * 0.5f, 0));
+        post->AddComponent<MeshRenderer>(art.post, art.metal);
+        Drawn("Lamp", post, art.cap, art.lamp, Vector3(0, (kFenceHeight + 0.1f) * 0.5f, 0), false);
+    }
+
+    // The platform's animation: the first press flips the fence, the next brings it back.
+    const char* startOp = m.startsOn ? "ActivateLaser" : "DeactivateLaser";
+    const char* flipOp = m.startsOn ? "DeactivateLaser" : "ActivateLaser";
+    auto* anim = platform->AddComponent<Animator>();
+    auto idle = std::make_shared<AnimationClip>("Idle", 0.1f);
+    auto start = std::make_shared<AnimationClip>("Start", 0.1f);
+    start->AddEvent(0.0f, startOp);
+    auto flipped = std::make_shared<AnimationClip>("Flipped", 0.1f);
+    flipped->AddEvent(0.0f, flipOp);
+    auto reset = std::make_shared<AnimationClip>("Reset", 0.1f);
+    reset->AddEvent(0.0f, "ResetLaser");
+    if (m.startsOn) reset->AddEvent(0.05f, "ActivateLaser");
+    anim->AddState("Idle", idle);
+    anim->AddState("Start", start);
+    anim->AddState("Flipped", flipped);
+    anim->AddState("Reset", reset);
+    anim->AddAnyStateTransition("Flipped").WhenTrigger("Close");
+    anim->AddAnyStateTransition("Start").WhenTrigger("Open");
+    anim->AddAnyStateTransition("Flipped").WhenTrigger("Slow");
+    anim->AddAnyStateTransition("Reset").WhenTrigger("Reset");
+    anim->AddAnyStateTransition("Start").WhenTrigger("ResetOpen");
+    return anim;
+}
+
+// ---------------------------------------------------------------- gates
+
+Animator* BuildGate(const LevelData& level, const LevelMechanism& m, SceneObject* board) {
+    static const MaterialPtr body =
+        Mat("GateBody", Color(0.95f, 0.72f, 0.16f), Color(0.12f, 0.08f, 0.0f), 0.6f);
+    static const MaterialPtr stripe = Mat("GateStripe", Color(0.12f, 0.12f, 0.14f));
+    static const MaterialPtr light = Glowing("GateLight", Color(1.0f, 0.55f, 0.1f, 0.9f));
+    SceneObject* gate = Make("Gate_" + m.id, board, m.position);
+    Sound(gate, "gate");
+    const bool alongCols = m.cell.row == m.to.row;
+    for (Cell c : m.cells) {
+        SceneObject* part =
+            Make("GatePart", gate, level.CellCentre(c) + Vector3(0, kWallHeight * 0.5f, 0));
+        const Vector3 size = alongCols ? Vector3(kGateThickness, kWallHeight, 1.0f)
+                                       : Vector3(1.0f, kWallHeight, kGateThickness);
+        part->AddComponent<BoxCollider>()->size = size;
+        part->AddComponent<MeshRenderer>(Meshes::ChamferedBox(size, 0.04f), body);
+        const Vector3 band = alongCols ? Vector3(kGateThickness + 0.01f, 0.08f, 0.98f)
+                                       : Vector3(0.98f, 0.08f, kGateThickness + 0.01f);
+        for (float y : {-0.15f, 0.12f})
+            Drawn("Stripe", part, Meshes::Box(band), stripe, Vector3(0, y, 0), false);
+        Drawn("Light", part, Meshes::Sphere(0.06f, 10, 6), light,
+              Vector3(0, kWallHeight * 0.5f + 0.03f, 0), false);
+    }
+    auto* anim = gate->AddComponent<Animator>();
+    auto closed = std::make_shared<AnimationClip>("Closed", 0.1f);
+    auto open = std::make_shared<AnimationClip>("Opened", kGateSinkSeconds);
+    open->LocalPosition("", {{0.0f, LevelScene::ToWorld(m.position), Ease::InQuad},
+                             {kGateSinkSeconds, LevelScene::ToWorld(m.position) +
+                                                    Vector3(0, -kWallHeight - 0.05f, 0)}});
+    open->Active("", {{0.0f, true}, {kGateSinkSeconds, false}});
+    anim->AddState("Closed", closed);
+    anim->AddState("Opened", open);
+    anim->keepStateOnDisable = true;
+    anim->AddAnyStateTransition("Opened").WhenTrigger("Open");
+    return anim;
+}
+
+// ---------------------------------------------------------------- the goal lock
+
+Animator* BuildGoalLid(const LevelData& level, SceneObject* board) {
+    SceneObject* lid = Make("GoalLock", board, level.goalPosition + Vector3(0, 0.0f, 0));
+    lid->AddComponent<BoxCollider>()->size = Vector3(0.98f, 0.04f, 0.98f);
+    lid->AddComponent<MeshRenderer>(
+        Meshes::RoundedBox(Vector3(0.96f, 0.05f, 0.96f), 0.02f, 2),
+        Mat("GoalLid", Color(0.35f, 0.36f, 0.42f), Color(0, 0, 0, 1), 0.85f));
+    Drawn("LockLight", lid, Meshes::Torus(0.26f, 0.03f, 28, 6),
+          Mat("LockLight", Color(1.0f, 0.35f, 0.3f), Color(0.9f, 0.15f, 0.1f)),
+          Vector3(0, 0.03f, 0), false);
+    Sound(lid, "gate");
+    auto* anim = lid->AddComponent<Animator>();
+    auto closed = std::make_shared<AnimationClip>("Locked", 0.1f);
+    auto open = std::make_shared<AnimationClip>("Unlocked", 0.6f);
+    open->LocalScale("",
+                     {{0.0f, Vector3(1.0f), Ease::InQuad}, {0.6f, Vector3(0.05f, 1.0f, 0.05f)}});
+    open->Active("", {{0.0f, true}, {0.6f, false}});
+    anim->AddState("Locked", closed);
+    anim->AddState("Unlocked", open);
+    anim->keepStateOnDisable = true;
+    anim->AddAnyStateTransition("Unlocked").WhenTrigger("Open");
+    return anim;
+}
+
+// ---------------------------------------------------------------- cannons
+
+Template BulletTemplate() {
+    static const MeshPtr ball = Meshes::Sphere(0.12f, 16, 10);
+    static const MaterialPtr iron =
+        Mat("CannonBall", Color(0.18f, 0.18f, 0.2f), Color(0.35f, 0.12f, 0.02f), 0.8f);
+    const Template blast = Template("Explosion", [](SceneObject* parent) {
+        SceneObject* o = SceneObject::Create("Explosion", parent);
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->burstCount = 40;
+        ps->startLifetime = 0.5f;
+        ps->lifetimeRandomness = 0.4f;
+        ps->startSpeed = 3.5f;
+        ps->speedRandomness = 0.6f;
+        ps->gravity = 2.0f;
+        ps->startColor = Color(1.0f, 0.85f, 0.35f, 1.0f);
+        ps->endColor = Color(1.0f, 0.25f, 0.05f, 0.0f);
+        ps->startSize = 0.3f;
+        ps->endSize = 0.05f;
+        ps->spread = 1.0f;
+        o->AddComponent<DestroyByTime>()->lifetime = 1.2f;
+        return o;
+    });
+    const Template puff = Burst("Puff", 14, Color(0.85f, 0.85f, 0.85f, 0.8f),
+                                Color(0.6f, 0.6f, 0.6f, 0.0f), 0.8f, -0.5f, false, 0.2f);
+    return Template("CannonBullet", [=](SceneObject* parent) {
+        SceneObject* o = SceneObject::Create("CannonBullet", parent);
+        auto* rb = o->AddComponent<RigidBody>();
+        rb->useGravity = false;
+        rb->mass = 1.0f;
+        o->AddComponent<SphereCollider>()->radius = 0.12f;
+        o->AddComponent<MeshRenderer>(ball, iron);
+        o->AddComponent<AudioSource>();
+        auto* b = o->AddComponent<CannonBullet>();
+        b->shotAudioClip = SoundBank::Get("cannon_shot");
+        b->explosionAudioClip = SoundBank::Get("explosion");
+        b->puffAudioClip = SoundBank::Get("puff");
+        b->explosion = blast;
+        b->puffPrefab = puff;
+        // One that flies off the board goes after a while.
+        o->AddComponent<DestroyByTimeNoAudio>()->lifetime = 15.0f;
+        return o;
+    });
+}
+
+void BuildCannon(const LevelData& level, const LevelMechanism& m, SceneObject* board) {
+    static const MaterialPtr iron =
+        Mat("CannonIron", Color(0.22f, 0.23f, 0.28f), Color(0, 0, 0, 1), 0.75f);
+    static const MaterialPtr brass =
+        Mat("CannonBrass", Color(0.85f, 0.62f, 0.25f), Color(0.1f, 0.06f, 0.0f), 0.8f);
+    static const MaterialPtr mouth = Glowing("CannonMouth", Color(1.0f, 0.45f, 0.1f, 0.8f));
+    const float floorY = level.At(m.cell) == Tile::Wall ? kWallHeight : 0.0f;
+    SceneObject* cannon = Make("Cannon", board, m.position + Vector3(0, floorY, 0));
+    auto* body = cannon->AddComponent<BoxCollider>();
+    body->size = Vector3(0.56f, 0.36f, 0.56f);
+    body->center = Vector3(0, 0.18f, 0);
+    cannon->AddComponent<MeshRenderer>(Meshes::Cylinder(0.3f, 0.2f, 24), iron);
+    Drawn("Ring", cannon, Meshes::Torus(0.3f, 0.03f, 24, 6), brass, Vector3(0, 0.2f, 0), false);
+
+    SceneObject* turret = SceneObject::Create("Turret", cannon);
+    turret->transform()->SetLocalPosition(Vector3(0, kBallRadius, 0));
+    turret->transform()->SetRotation(EulerDegrees(0.0f, YawOf(m.dir), 0.0f));
+    Drawn("Dome", turret, Meshes::Sphere(0.22f, 20, 12), iron);
+    SceneObject* barrel = SceneObject::Create("Barrel", turret);
+    const Quaternion lying = EulerDegrees(90.0f, 0.0f, 0.0f);
+    Drawn("Tube", barrel, Meshes::Cylinder(0.1f, 0.5f, 20), iron, Vector3(0, 0, 0.22f))
+        ->transform()
+        ->SetLocalRotation(lying);
+    Drawn("Lip", barrel, Meshes::Torus(0.1f, 0.03f, 20, 6), brass, Vector3(0, 0, 0.47f))
+        ->transform()
+        ->SetLocalRotation(lying);
+    Drawn("Mouth", barrel, Meshes::Disc(0.075f, 16), mouth, Vector3(0, 0, 0.475f), false)
+        ->transform()
+        ->SetLocalRotation(lying);
+    if (m.aim) turret->AddComponent<AimToPlayer>();
+    turret->AddComponent<DisableAiming>();
+    SceneObject* muzzle = SceneObject::Create("Muzzle", turret);
+    muzzle->transform()->SetLocalPosition(Vector3(0, 0, 0.62f));
+    auto* cc = muzzle->AddComponent<CannonController>();
+    cc->bullet = BulletTemplate();
+    cc->initialDelay = m.delay;
+    cc->fireRate = m.rate;
+    cc->bulletVelocity = m.speed;
+    cc->recoilBarrel = barrel->transform();
+}
+
+}  // namespace
+
+void BuildDevices(const LevelData& level, SceneObject* board, const Mechanisms& built) {
+    std::vector<Animator*> fences(level.mechanisms.size(), nullptr);
+    for (size_t i = 0; i < level.mechanisms.size(); ++i) {
+        const LevelMechanism& m = level.mechanisms[i];
+        if (m.kind == MechanismKind::Laser) fences[i] = BuildLaser(level, m, board);
+        if (m.kind == MechanismKind::Gate) fences[i] = BuildGate(level, m, board);
+        if (m.kind == MechanismKind::Cannon) BuildCannon(level, m, board);
+    }
+    for (const LevelMechanism& m : level.mechanisms) {
+        Animator* ring = nullptr;
+        switch (m.kind) {
+            case MechanismKind::LaserButton: {
+                SceneObject* o =
+                    BuildPad(m, board, "LaserButton", Color(1.0f, 0.3f, 0.25f), true, ring);
+                auto* b = o->AddComponent<LaserButton>();
+                b->platformAnimator = fences[static_cast<size_t>(m.target)];
+                b->ringAnimator = ring;
+                break;
+            }
+            case MechanismKind::GateButton: {
+                SceneObject* o =
+                    BuildPad(m, board, "GateButton", Color(1.0f, 0.72f, 0.15f), false, ring);
+                auto* g = o->AddComponent<GateOpener>();
+                g->gateAnimator = fences[static_cast<size_t>(m.target)];
+                g->ringAnimator = ring;
+                break;
+            }
+            case MechanismKind::GoalLock: {
+                Animator* lid = BuildGoalLid(level, board);
+                SceneObject* o =
+                    BuildPad(m, board, "GoalLockButton", Color(0.35f, 1.0f, 0.45f), false, ring);
+                auto* h = o->AddComponent<HoleLockOpener>();
+                h->gateAnimator = lid;
+                h->ringAnimator = ring;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    // Water splashes and freezes the ball in place.
+    const Template splash = Burst("Splash", 26, Color(0.75f, 0.9f, 1.0f, 0.95f),
+                                  Color(0.5f, 0.75f, 1.0f, 0.0f), 2.4f, 7.0f, false, 0.16f);
+    for (SceneObject* w : built.water) {
+        if (!w) continue;
+        Sound(w, "splash");
+        w->AddComponent<WaterSplash>()->waterSplashPrefab = splash;
+    }
+}
+
+}  // namespace LevelParts
