@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "art/Icons.h"
 #include "levelselect/LoadHomeScreen.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -12,22 +13,19 @@
 #include "platform/render/Textures.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "art/Icons.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneKit.h"
 #include "ui/BallPreview.h"
-#include "ui/PlainStartMenu.h"
 #include "ui/UiKit.h"
 
 using namespace vx;
 using namespace UiKit;
 
 namespace MenuScenes {
-namespace {
 
 // Space behind the menus: the star field drawn by a camera that sees nothing else.
-void SpaceCamera() {
+SceneObject* SpaceCamera() {
     StarFieldSettings sky;
     sky.seed = 11;
     RenderSettings::SetStarField(sky);
@@ -36,7 +34,10 @@ void SpaceCamera() {
     auto* c = cam->AddComponent<Camera>();
     c->clearFlags = CameraClearFlags::Skybox;
     c->cullingMask = 0;
+    return cam;
 }
+
+namespace {
 
 MaterialPtr MenuBall() {
     static MaterialPtr m = [] {
@@ -58,6 +59,8 @@ public:
     }
 };
 
+}  // namespace
+
 void Title(SceneObject* canvas, float y) {
     SceneObject* ball = UI("TitleBall", canvas);
     Place(ball, {0.5f, 0.5f}, {0, y + 330}, {360, 360})->SetPivot({0.5f, 0.5f});
@@ -69,8 +72,6 @@ void Title(SceneObject* canvas, float y) {
     Text* sub = Label("SubtitleText", canvas, "Tilt. Roll. Collect.", 60, kSoftWhite);
     Place(sub->sceneObject(), {0.5f, 0.5f}, {0, y - 160}, {1000, 90})->SetPivot({0.5f, 0.5f});
 }
-
-}  // namespace
 
 void BuildSplash(Scene&) {
     SceneKit::AddGlobalSettings();
@@ -108,38 +109,6 @@ void BuildSplash(Scene&) {
     auto* home = SceneObject::Create("LoadHomeScreen")->AddComponent<LoadHomeScreen>();
     home->slider = slider;
     home->fadePanel = fadeImage;
-}
-
-void BuildStartMenu(Scene&) {
-    SceneKit::AddGlobalSettings();
-    SceneKit::AddSceneLoader();
-    SceneKit::AddAdMobLoader();
-    SceneKit::AddDialogCanvas();
-    SpaceCamera();
-
-    SceneObject* canvas = CanvasRoot("Canvas", 0);
-    canvas->AddComponent<CanvasGroup>();
-    Title(canvas, 360);
-    auto* menu = canvas->AddComponent<PlainStartMenu>();
-    Localization& loc = Localization::Instance();
-    SceneObject* play =
-        TextButton("ButtonPlay", canvas, kGreen, loc.GetTranslation("PLAY"), {560, 200}, 96);
-    Place(play, {0.5f, 0.5f}, {0, -280}, {560, 200})->SetPivot({0.5f, 0.5f});
-    Ref<PlainStartMenu> self(menu);
-    play->GetComponent<Button>()->AddSceneListener([self] {
-        if (self) self->Play();
-    });
-    SceneObject* quit = UI("ButtonQuit", canvas);
-    Place(quit, {0.5f, 0.5f}, {0, -520}, {150, 150})->SetPivot({0.5f, 0.5f});
-    Image* body = Rounded(quit, kPurple);
-    Icons::UsePanel(body, Icons::ButtonShape());
-    quit->AddComponent<Button>()->targetGraphic = body;
-    SceneObject* quitIcon = UI("ButtonQuitIcon", quit);
-    Place(quitIcon, {0.5f, 0.5f}, {0, 6}, {96, 96})->SetPivot({0.5f, 0.5f});
-    Picture(quitIcon, Icons::Exit());
-    quit->GetComponent<Button>()->AddSceneListener([self] {
-        if (self) self->Quit();
-    });
 }
 
 }  // namespace MenuScenes

@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "scenes/LevelScene.h"
 #include "scenes/MenuScenes.h"
+#include "scenes/StartMenuScene.h"
 #include "tools/InputCheck.h"
 
 using namespace vx;
@@ -24,7 +25,7 @@ void RegisterScenes() {
     RegisterGameSounds();  // the scenes play them
     SceneManager::Register("InputCheck", BuildInputCheck);
     SceneManager::Register("Splash", MenuScenes::BuildSplash);
-    SceneManager::Register("StartMenu", MenuScenes::BuildStartMenu);
+    SceneManager::Register("StartMenu", StartMenuScene::Build);
     // "Level" + n come from data/levels, read when the scene is loaded.
     SceneManager::SetResolver(LevelScene::BuilderFor);
 }

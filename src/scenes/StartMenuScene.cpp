@@ -8,20 +8,19 @@
 #include <memory>
 
 #include "art/Icons.h"
+#include "audio/GameMixer.h"
 #include "audio/MusicManager.h"
 #include "ball/MenuCameraTilt.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
-#include "audio/GameMixer.h"
+#include "scenes/MenuScenes.h"
 #include "scenes/SceneKit.h"
 #include "services/GooglePlayServicesManager.h"
 #include "tools/TakeScreenShot.h"
@@ -42,16 +41,16 @@ const Color kBlue = Color::FromBytes(52, 120, 230);
 const Color kTeal = Color::FromBytes(28, 160, 170);
 
 // Glyphs of the system font, drawn white on the round buttons.
-constexpr const char* kGear = "\xE2\x9A\x99";       // U+2699
-constexpr const char* kStar = "\xE2\x98\x85";       // U+2605
-constexpr const char* kInfo = "\xE2\x84\xB9";       // U+2139
-constexpr const char* kGrid = "\xE2\x98\xB0";       // U+2630
-constexpr const char* kPlay = "\xE2\x96\xB6";       // U+25B6
-constexpr const char* kHand = "\xE2\x98\x9D";       // U+261D
-constexpr const char* kCross = "\xE2\x9C\x96";      // U+2716
-constexpr const char* kNote = "\xE2\x99\xAB";       // U+266B
-constexpr const char* kSpeaker = "\xE2\x99\xAA";    // U+266A
-constexpr const char* kCheck = "\xE2\x9C\x93";      // U+2713
+constexpr const char* kGear = "\xE2\x9A\x99";     // U+2699
+constexpr const char* kStar = "\xE2\x98\x85";     // U+2605
+constexpr const char* kInfo = "\xE2\x84\xB9";     // U+2139
+constexpr const char* kGrid = "\xE2\x98\xB0";     // U+2630
+constexpr const char* kPlay = "\xE2\x96\xB6";     // U+25B6
+constexpr const char* kHand = "\xE2\x98\x9D";     // U+261D
+constexpr const char* kCross = "\xE2\x9C\x96";    // U+2716
+constexpr const char* kNote = "\xE2\x99\xAB";     // U+266B
+constexpr const char* kSpeaker = "\xE2\x99\xAA";  // U+266A
+constexpr const char* kCheck = "\xE2\x9C\x93";    // U+2713
 
 RectTransform* Centre(SceneObject* o, Vector2 anchor, Vector2 pos, Vector2 size) {
     RectTransform* r = Place(o, anchor, pos, size);
@@ -120,8 +119,10 @@ Animator* InOutAnimator(SceneObject* o, const char* boolName, const std::string&
     out->Float("", {{0.0f, 1.0f}, {seconds, 0.0f}}, alpha);
     if (!slide.empty()) {
         hidden->AnchoredPosition(slide, {{0.0f, Vector2(0, -1400)}});
-        in->AnchoredPosition(slide, {{0.0f, Vector2(0, -1400), Ease::OutCirc}, {seconds, Vector2(0, 0)}});
-        out->AnchoredPosition(slide, {{0.0f, Vector2(0, 0), Ease::InQuad}, {seconds, Vector2(0, -1400)}});
+        in->AnchoredPosition(slide,
+                             {{0.0f, Vector2(0, -1400), Ease::OutCirc}, {seconds, Vector2(0, 0)}});
+        out->AnchoredPosition(slide,
+                              {{0.0f, Vector2(0, 0), Ease::InQuad}, {seconds, Vector2(0, -1400)}});
         shown->AnchoredPosition(slide, {{0.0f, Vector2(0, 0)}});
     }
     auto* anim = o->AddComponent<Animator>();
@@ -147,21 +148,19 @@ Image* Cover(SceneObject* o, Color c) {
 // ---------------------------------------------------------------- main canvas
 
 void Title(SceneObject* canvas) {
-    Text* title = Label("TitleText", canvas, "VEXOL", 230, kGold);
-    Centre(title->sceneObject(), {0.5f, 1.0f}, {0, -380}, {1000, 270});
-    Text* tagline = Caption("TaglineText", canvas, "Tagline", 56, kSoftWhite);
-    Centre(tagline->sceneObject(), {0.5f, 1.0f}, {0, -540}, {960, 80});
+    MenuScenes::Title(canvas, 420);
+    Translate(canvas->FindDescendant("SubtitleText")->GetComponent<Text>(), "Tagline");
 }
 
 SceneObject* CoinChip(SceneObject* canvas) {
     SceneObject* chip = UI("CoinsChip", canvas);
     Place(chip, {0.0f, 1.0f}, {40, -60}, {330, 110});
-    Rounded(chip, Color(0.02f, 0.03f, 0.1f, 0.55f))->raycastTarget = false;
+    Rounded(chip, Color(1, 1, 1, 0.12f))->raycastTarget = false;
     SceneObject* icon = UI("CoinsIcon", chip);
     Centre(icon, {0.0f, 0.5f}, {60, 0}, {84, 84});
     Picture(icon, Icons::Coin());
     Text* coins = Label("CoinsText", chip, "0", 60, kGold, TextAlignment::MiddleLeft);
-    Place(coins->sceneObject(), {0.0f, 0.5f}, {116, -50}, {200, 100});
+    Place(coins->sceneObject(), {0.0f, 0.5f}, {116, 0}, {200, 100});
     coins->sceneObject()->AddComponent<ReadCoinsScore>();
     return chip;
 }
@@ -183,7 +182,7 @@ SceneObject* BuildMainCanvas(ButtonManager* bm, GooglePlayServicesManager* gpgs)
 
     // The play button shrinks away ("Out") when pressed.
     SceneObject* play = TextButton("ButtonPlay", canvas, kGreen, "", {620, 230}, 110);
-    Centre(play, {0.5f, 0.5f}, {0, 40}, {620, 230});
+    Centre(play, {0.5f, 0.5f}, {0, 20}, {620, 230});
     Text* playText = play->FindChild("ButtonPlayText")->GetComponent<Text>();
     Translate(playText, "PLAY", std::string(kPlay) + "  ");
     Bind(play, bm, &ButtonManager::ButtonPlay);
@@ -202,7 +201,7 @@ SceneObject* BuildMainCanvas(ButtonManager* bm, GooglePlayServicesManager* gpgs)
 
     // A second, quieter way in: the level list straight away.
     SceneObject* play2 = WordButton("ButtonPlay2", canvas, kBlue, "Levels", {420, 120}, 52);
-    Centre(play2, {0.5f, 0.5f}, {0, -170}, {420, 120});
+    Centre(play2, {0.5f, 0.5f}, {0, -190}, {420, 120});
     Bind(play2, bm, &ButtonManager::ButtonPlay2);
 
     struct Round {
@@ -219,14 +218,15 @@ SceneObject* BuildMainCanvas(ButtonManager* bm, GooglePlayServicesManager* gpgs)
     };
     for (int i = 0; i < 4; ++i) {
         SceneObject* b = RoundButton(rounds[i].name, canvas, rounds[i].color, rounds[i].glyph,
-                                     rounds[i].phrase, {-375.0f + 250.0f * i, -470});
+                                     rounds[i].phrase, {-375.0f + 250.0f * i, -360});
         Bind(b, bm, rounds[i].op);
     }
 
     // Sign-in button and status line at the bottom.
-    SceneObject* sign = TextButton("PlayServicesBtn", canvas, GooglePlayServicesManager::SignedOutColour(),
-                                   "", {560, 150}, 44);
-    Centre(sign, {0.5f, 0.0f}, {0, 300}, {560, 150});
+    SceneObject* sign =
+        TextButton("PlayServicesBtn", canvas, GooglePlayServicesManager::SignedOutColour(), "",
+                   {560, 130}, 42);
+    Centre(sign, {0.5f, 0.0f}, {0, 320}, {560, 130});
     Bind(sign, bm, &ButtonManager::ButtonGPGS);
     gpgs->PlayServicesBtn = sign->GetComponent<Image>();
     Text* signText = sign->FindChild("PlayServicesBtnText")->GetComponent<Text>();
@@ -235,7 +235,8 @@ SceneObject* BuildMainCanvas(ButtonManager* bm, GooglePlayServicesManager* gpgs)
     gpgs->PlayServicesText = signText;
     Text* status = Label("StatusText", canvas, "", 34, Color(1, 1, 1, 0.7f));
     status->fontStyle = FontStyle::Normal;
-    Centre(status->sceneObject(), {0.5f, 0.0f}, {0, 140}, {1000, 110});
+    // Above the banner advert.
+    Centre(status->sceneObject(), {0.5f, 0.0f}, {0, 210}, {1000, 84});
     gpgs->statusText = status;
     return canvas;
 }
@@ -251,14 +252,18 @@ SceneObject* Panel(const std::string& name, SceneObject* parent, const std::stri
     SceneObject* ribbon = UI(name + "Ribbon", panel);
     Centre(ribbon, {0.5f, 1.0f}, {0, 0}, {640, 140});
     Rounded(ribbon, kPurple)->raycastTarget = false;
-    Caption(name + "Title", ribbon, title, 72)->sceneObject()->rectTransform()->Stretch(20, 10, 20, 10);
-    SceneObject* close = UI("ButtonClosePanel", panel);
+    Caption(name + "Title", ribbon, title, 72)
+        ->sceneObject()
+        ->rectTransform()
+        ->Stretch(20, 10, 20, 10);
+    // "PanelSettings" closes by "ButtonCloseSettings", and so on.
+    SceneObject* close = UI("ButtonClose" + name.substr(5), panel);
     Centre(close, {1.0f, 1.0f}, {-70, -70}, {110, 110});
     Image* body = close->AddComponent<Image>();
     body->sprite = Icons::Circle();
     body->color = kRed;
     close->AddComponent<Button>()->targetGraphic = body;
-    Label("ButtonClosePanelGlyph", close, kCross, 56)->sceneObject()->rectTransform()->Stretch();
+    Label(close->name() + "Glyph", close, kCross, 56)->sceneObject()->rectTransform()->Stretch();
     Bind(close, bm, &ButtonManager::ButtonClosePanel);
     panel->SetActive(false);
     return panel;
@@ -271,7 +276,7 @@ SceneObject* Row(const std::string& name, SceneObject* panel, const std::string&
     Rounded(row, kRowTint, 0.6f)->raycastTarget = false;
     Text* caption = Caption(name + "Caption", row, phrase, 52);
     caption->alignment = TextAlignment::MiddleLeft;
-    Place(caption->sceneObject(), {0.0f, 0.5f}, {40, -50}, {400, 100});
+    Place(caption->sceneObject(), {0.0f, 0.5f}, {40, 0}, {400, 100});
     return row;
 }
 
@@ -293,7 +298,7 @@ Toggle* MuteToggle(const std::string& name, SceneObject* row, const char* glyph,
 }
 
 SceneObject* BuildSettings(SceneObject* parent, ButtonManager* bm) {
-    SceneObject* panel = Panel("PanelSettings", parent, "Settings", bm, 1180);
+    SceneObject* panel = Panel("PanelSettings", parent, "Settings", bm, 1080);
     Row("SoundRow", panel, "Sound", -170);
     Toggle* sound = MuteToggle("SoundToggle", panel->FindChild("SoundRow"), kSpeaker, -90);
     Row("MusicRow", panel, "Music", -340);
@@ -314,7 +319,8 @@ SceneObject* BuildSettings(SceneObject* parent, ButtonManager* bm) {
     Image* dropBody = Rounded(drop, Color::FromBytes(250, 250, 252), 0.6f);
     auto* dropdown = drop->AddComponent<Dropdown>();
     dropdown->targetGraphic = dropBody;
-    Text* dropCaption = Label("DropdownLanguageCaption", drop, "", 48, Color::FromBytes(40, 44, 60));
+    Text* dropCaption =
+        Label("DropdownLanguageCaption", drop, "", 48, Color::FromBytes(40, 44, 60));
     dropCaption->sceneObject()->rectTransform()->Stretch(24, 4, 24, 4);
     dropdown->captionText = dropCaption;
     dropdown->listStyle.fontSize = 48;
@@ -323,67 +329,66 @@ SceneObject* BuildSettings(SceneObject* parent, ButtonManager* bm) {
         if (self) self->LanguageSelect();
     });
 
-    SceneObject* calibrate = WordButton("ButtonCalibrate", panel, kTeal, "Calibrate", {410, 140}, 48);
+    SceneObject* calibrate =
+        WordButton("ButtonCalibrate", panel, kTeal, "Calibrate", {410, 140}, 48);
     Centre(calibrate, {0.5f, 1.0f}, {-220, -690}, {410, 140});
     Bind(calibrate, bm, &ButtonManager::Calibrate);
     SceneObject* reset =
         WordButton("ButtonResetCalibration", panel, kBlue, "ResetCalibration", {410, 140}, 48);
     Centre(reset, {0.5f, 1.0f}, {220, -690}, {410, 140});
     Bind(reset, bm, &ButtonManager::AskForResetCalibration);
-    SceneObject* erase = WordButton("ButtonResetGameProgress", panel, kRed, "EraseProgress",
-                                    {860, 140}, 48);
+    SceneObject* erase =
+        WordButton("ButtonResetGameProgress", panel, kRed, "EraseProgress", {860, 140}, 48);
     Centre(erase, {0.5f, 1.0f}, {0, -870}, {860, 140});
     Bind(erase, bm, &ButtonManager::ButtonResetGameProgress);
     Text* version = Label("VersionText", panel, "", 34, Color(1, 1, 1, 0.6f));
     version->fontStyle = FontStyle::Normal;
-    Centre(version->sceneObject(), {0.5f, 0.0f}, {0, 70}, {800, 60});
+    Centre(version->sceneObject(), {0.5f, 0.0f}, {0, 50}, {800, 60});
     version->sceneObject()->AddComponent<PrintAppVersion>();
     return panel;
 }
 
 SceneObject* BuildRankings(SceneObject* parent, ButtonManager* bm) {
-    SceneObject* panel = Panel("PanelRankings", parent, "Rankings", bm, 1360);
-    SceneObject* ach = WordButton("ButtonAchievements", panel, kOrange, "Achievements", {410, 150}, 50);
+    SceneObject* panel = Panel("PanelRankings", parent, "Rankings", bm, 1200);
+    SceneObject* ach =
+        WordButton("ButtonAchievements", panel, kOrange, "Achievements", {410, 150}, 50);
     Centre(ach, {0.5f, 1.0f}, {-220, -190}, {410, 150});
     Bind(ach, bm, &ButtonManager::ButtonAchievements);
-    SceneObject* board = WordButton("ButtonLeaderboard", panel, kBlue, "Leaderboard", {410, 150}, 50);
+    SceneObject* board =
+        WordButton("ButtonLeaderboard", panel, kBlue, "Leaderboard", {410, 150}, 50);
     Centre(board, {0.5f, 1.0f}, {220, -190}, {410, 150});
     Bind(board, bm, &ButtonManager::ButtonLeaderboard);
 
     // Statistics: captions on the left, the values filled from the saved keys on the right.
     SceneObject* stats = UI("StatisticsBox", panel);
-    Centre(stats, {0.5f, 1.0f}, {0, -760}, {860, 880});
+    Centre(stats, {0.5f, 1.0f}, {0, -730}, {860, 840});
     Rounded(stats, kRowTint, 0.6f)->raycastTarget = false;
     Text* heading = Caption("StatisticsTitle", stats, "Statistics", 56, kGold);
     Centre(heading->sceneObject(), {0.5f, 1.0f}, {0, -60}, {800, 80});
-    const char* captions[] = {"StatPlayedTime",    "StatLevelsPlayed", "StatStars",
-                              "StatCoinsCollected", "StatCoinsSpent",  "StatFallsInHole",
-                              "StatFallsInWater",  "StatCannonHits",   "StatCredits"};
-    for (int i = 0; i < 9; ++i) {
-        Text* c = Caption(std::string("StatsCaption") + std::to_string(i + 1), stats, captions[i],
-                          40, kSoftWhite);
-        c->fontStyle = FontStyle::Normal;
-        c->alignment = TextAlignment::MiddleLeft;
-        Place(c->sceneObject(), {0.0f, 1.0f}, {40, -130.0f - 80.0f * i}, {560, 72});
-    }
-    // One label of nine lines, as the statistics reader writes it.
+    // Captions and values are two labels of nine lines each with the same font and spacing,
+    // so each value stays on its caption's line.
+    Text* captions = Label("StatsCaptions", stats, "", 40, kSoftWhite, TextAlignment::UpperLeft);
+    captions->fontStyle = FontStyle::Normal;
+    captions->lineSpacing = 1.5f;
+    Place(captions->sceneObject(), {0.0f, 1.0f}, {40, -120}, {560, 740});
+    TranslateLines(captions, {"StatPlayedTime", "StatLevelsPlayed", "StatStars",
+                              "StatCoinsCollected", "StatCoinsSpent", "StatFallsInHole",
+                              "StatFallsInWater", "StatCannonHits", "StatCredits"});
     Text* values = Label("StatsText", stats, "", 40, Color::White(), TextAlignment::UpperRight);
-    values->lineSpacing = 1.0f;
-    Place(values->sceneObject(), {1.0f, 1.0f}, {-40, -130}, {300, 720});
+    values->lineSpacing = 1.5f;
+    Place(values->sceneObject(), {1.0f, 1.0f}, {-40, -120}, {300, 740});
     values->sceneObject()->AddComponent<StatsReader>();
-    // The nine lines share the captions' 80-unit pitch.
-    values->lineSpacing = 80.0f / (40.0f * 1.17f);
     return panel;
 }
 
 SceneObject* BuildCredits(SceneObject* parent, ButtonManager* bm) {
-    SceneObject* panel = Panel("PanelCredits", parent, "Credits", bm, 1400);
+    SceneObject* panel = Panel("PanelCredits", parent, "Credits", bm, 1240);
     Text* about = Label("AboutText", panel, "", 40, kSoftWhite, TextAlignment::UpperCenter);
     about->fontStyle = FontStyle::Normal;
     about->wrap = true;
     about->bestFit = true;
     about->minFontSize = 26;
-    about->sceneObject()->rectTransform()->Stretch(60, 60, 60, 130);
+    about->sceneObject()->rectTransform()->Stretch(60, 50, 60, 120);
     about->sceneObject()->AddComponent<ReadCredits>();
     bm->aboutText = about;
     return panel;
@@ -399,7 +404,10 @@ SceneObject* BuildTutorial(ButtonManager* bm) {
     SceneObject* ribbon = UI("TutorialRibbon", panel);
     Centre(ribbon, {0.5f, 1.0f}, {0, 0}, {700, 140});
     Rounded(ribbon, kPurple)->raycastTarget = false;
-    Caption("TutorialTitle", ribbon, "HowToPlay", 72)->sceneObject()->rectTransform()->Stretch(20, 10, 20, 10);
+    Caption("TutorialTitle", ribbon, "HowToPlay", 72)
+        ->sceneObject()
+        ->rectTransform()
+        ->Stretch(20, 10, 20, 10);
 
     // A phone that tilts, and the hand that tilts it.
     SceneObject* phone = UI("TutorialPhone", panel);
@@ -468,20 +476,13 @@ void Build(Scene&) {
     SceneObject::Create("TakeScreenShot")->AddComponent<TakeScreenShot>();
 
     // Space behind the menu; the camera drifts with the tilt while nothing is open.
-    StarFieldSettings sky;
-    sky.seed = 11;
-    RenderSettings::SetStarField(sky);
-    SceneObject* cam = SceneObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::Skybox;
-    camera->cullingMask = 0;
-    cam->AddComponent<MenuCameraTilt>();
+    MenuScenes::SpaceCamera()->AddComponent<MenuCameraTilt>();
 
     SceneObject* managers = SceneObject::Create("ButtonManager");
     AudioSource* click = GameMixer::Route(managers->AddComponent<AudioSource>());
     click->clip = SoundBank::Get("click");
-    auto* gpgs = SceneObject::Create("GooglePlayServicesManager")->AddComponent<GooglePlayServicesManager>();
+    auto* gpgs =
+        SceneObject::Create("GooglePlayServicesManager")->AddComponent<GooglePlayServicesManager>();
     // Configured before it wakes: the builder opens a build, so Awake waits for the fields.
     auto* bm = managers->AddComponent<ButtonManager>();
 

@@ -11,7 +11,7 @@
 // itself; Save() covers the skin fields and the coins.
 //
 // The message box and the quit question live in GlobalSettingsDialogs.cpp; ShowRateUsDialog
-// and DeleteAllSavedData are added with the rate-us dialog and the main menu.
+// is added with the rate-us dialog; DeleteAllSavedData is in GlobalSettingsErase.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +49,9 @@ public:
     void ButtonExit();
     // Logs, lets the screen sleep as the device says, and quits.
     void ButtonYes();
+    // Erases every saved key, removes the music player and loads the active scene again;
+    // the defaults are written back at once. Game-services progress is kept.
+    void DeleteAllSavedData();
 
     // Lower-left offset (left, bottom), upper-right offset (-right, -top).
     static void SetRect(vx::RectTransform* trs, float left, float top, float right, float bottom);

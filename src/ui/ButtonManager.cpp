@@ -265,8 +265,7 @@ void ButtonManager::LanguageSelect() {
 
 void ButtonManager::RefreshTexts() {
     if (aboutText) aboutText->SetText(ReadCredits::AboutText());
-    if (GooglePlayServicesManager* gpgs = GooglePlayServicesManager::Instance())
-        gpgs->ShowTexts();
+    if (GooglePlayServicesManager* gpgs = GooglePlayServicesManager::Instance()) gpgs->ShowTexts();
 }
 
 void ButtonManager::SoundToggle() {
@@ -309,8 +308,9 @@ void ButtonManager::AskForResetCalibration() {
     PlayClickSound();
     GlobalSettings* gs = GlobalSettings::Instance();
     if (ModalPanel* mp = ModalPanel::Instance())
-        mp->Show(T("WantToResetCalibration"), T("Yes"), T("No"), [this] { ResetCalibration(); },
-                 {}, 0, 0.0f, -1, gs ? gs->warningIcon : nullptr);
+        mp->Show(
+            T("WantToResetCalibration"), T("Yes"), T("No"), [this] { ResetCalibration(); }, {}, 0,
+            0.0f, -1, gs ? gs->warningIcon : nullptr);
 }
 
 void ButtonManager::ResetCalibration() {

@@ -17,8 +17,14 @@ void TranslatedText::LateUpdate() {
 void TranslatedText::Refresh() {
     Localization& loc = Localization::Instance();
     shownLanguage_ = loc.CurrentLanguage();
-    if (Text* label = GetComponent<Text>())
-        label->SetText(prefix + loc.GetTranslation(phrase) + suffix);
+    std::string text;
+    if (lines.empty()) {
+        text = loc.GetTranslation(phrase);
+    } else {
+        for (size_t i = 0; i < lines.size(); ++i)
+            text += (i ? "\n" : "") + loc.GetTranslation(lines[i]);
+    }
+    if (Text* label = GetComponent<Text>()) label->SetText(prefix + text + suffix);
 }
 
 TranslatedText* Translate(Text* label, std::string phrase, std::string prefix, std::string suffix) {
@@ -27,6 +33,14 @@ TranslatedText* Translate(Text* label, std::string phrase, std::string prefix, s
     t->phrase = std::move(phrase);
     t->prefix = std::move(prefix);
     t->suffix = std::move(suffix);
+    t->Refresh();
+    return t;
+}
+
+TranslatedText* TranslateLines(Text* label, std::vector<std::string> phrases) {
+    if (!label) return nullptr;
+    auto* t = label->sceneObject()->AddComponent<TranslatedText>();
+    t->lines = std::move(phrases);
     t->Refresh();
     return t;
 }

@@ -71,9 +71,7 @@ protected:
         SceneObject* o = Find(name);
         return o && o->activeInHierarchy();
     }
-    static AudioSource* ClickSource() {
-        return Find("ButtonManager")->GetComponent<AudioSource>();
-    }
+    static AudioSource* ClickSource() { return Find("ButtonManager")->GetComponent<AudioSource>(); }
     static PreferenceStore& Store() { return PreferenceStore::Instance(); }
     static ModalPanel* Question() { return ModalPanel::Instance(); }
     FakeGameServices* fake = nullptr;
@@ -250,11 +248,15 @@ TEST_F(StartMenuTest, EraseSetsEveryKeyBackAndKeepsAchievements) {
     std::filesystem::remove(gsFile);
 }
 
-// Every text a player can read on the menu, by object name.
+// Every text a player can read on the menu's own canvases (not the adverts'), by object name.
 std::map<std::string, std::string> VisibleTexts() {
     std::map<std::string, std::string> out;
+    const std::set<std::string> menuCanvases = {"MainCanvas", "PopupCanvas", "TutorialCanvas"};
     SceneObject::ForEachLoaded(false, [&](const SceneObject& o) {
-        if (auto* t = o.GetComponent<Text>(); t && t->enabled() && !t->text().empty())
+        auto* t = o.GetComponent<Text>();
+        if (t && t->enabled() && !t->text().empty() &&
+            menuCanvases.count(
+                const_cast<SceneObject&>(o).transform()->root()->sceneObject()->name()))
             out[o.name()] = t->text();
         return true;
     });
@@ -294,8 +296,8 @@ TEST_F(StartMenuTest, LanguageSwitchChangesEveryTextAndIsKept) {
     const auto spanish = everything();
 
     // Names, numbers and signs read the same in every language.
-    const std::set<std::string> same = {"TitleText", "CoinsText", "VersionText", "StatsText",
-                                        "ButtonExitIcon", "DropdownLanguageCaption"};
+    const std::set<std::string> same = {"TitleText", "CoinsText",      "VersionText",
+                                        "StatsText", "ButtonExitIcon", "DropdownLanguageCaption"};
     for (const auto& [name, text] : english) {
         if (same.count(name) || name.find("Glyph") != std::string::npos ||
             name.find("Mark") != std::string::npos)
@@ -303,8 +305,10 @@ TEST_F(StartMenuTest, LanguageSwitchChangesEveryTextAndIsKept) {
         ASSERT_TRUE(spanish.count(name)) << name;
         EXPECT_NE(spanish.at(name), text) << name << " did not change";
     }
-    EXPECT_NE(Find("AboutText")->GetComponent<Text>()->text().find(
-                  Localization::Instance().GetTranslation("AboutText")),
+    EXPECT_NE(Find("AboutText")
+                  ->GetComponent<Text>()
+                  ->text()
+                  .find(Localization::Instance().GetTranslation("AboutText")),
               std::string::npos);
 
     // A relaunch keeps the language.

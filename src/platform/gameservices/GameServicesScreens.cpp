@@ -84,7 +84,7 @@ SceneObject* Screen(const std::string& title, const std::string& subtitle,
     SceneObject* root = SceneObject::CreateUI(GameServicesScreens::kScreenName);
     Current() = root;
     Canvas* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = 900;  // over the game's own dialogs
+    canvas->sortingOrder = 31500;  // the service's own screen: over the game and its banner
     Fill(Box("Backdrop", root, {0, 0}, {1, 1}, {0, 0}, {0, 0}), kBackdrop, true);
 
     SceneObject* header = Box("Header", root, {0, 1}, {1, 1}, {0, -170}, {0, 0});
@@ -198,7 +198,7 @@ void ShowNotice(const std::string& text, NoticePosition position) {
     SceneObject* root = SceneObject::CreateUI(kNoticeName);
     CurrentNotice() = root;
     Canvas* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = 950;
+    canvas->sortingOrder = 31600;
     root->AddComponent<RealTimeExpiry>()->seconds = 3.0f;
     const bool bottom = position == NoticePosition::Bottom;
     const float y = bottom ? 40.0f : -40.0f;
