@@ -277,6 +277,7 @@ void Engine::DestroyNow(SceneObject* root) {
     }
     // Detach the root, then free the whole tree.
     if (Transform* p = root->transform_->parent_) {
+        p->AddWatchedBelow(-static_cast<int64_t>(root->transform_->watchedBelow_));
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root->transform()), sib.end());
         root->transform_->parent_ = nullptr;

@@ -80,6 +80,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
+    const int64_t watched = watchedBelow_;
+    if (parent_) parent_->AddWatchedBelow(-watched);
 
     if (parent_) {
         auto& sib = parent_->children_;
@@ -88,6 +90,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owner_->scene()->RemoveRoot(owner_);
     }
     parent_ = newParent;
+    if (parent_) parent_->AddWatchedBelow(watched);
     if (newParent) {
         newParent->children_.push_back(this);
         Scene* target = newParent->owner_->scene();
@@ -105,6 +108,57 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Touch();
     owner_->RefreshActiveInHierarchy();
 }
+
+// ---------------------------------------------------------------- watching
+
+namespace {
+std::vector<Transform*>& ChangedList() {
+    static std::vector<Transform*> list;
+    return list;
+}
+}  // namespace
+
+Transform::~Transform() {
+    if (!listed_) return;
+    auto& list = ChangedList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Transform::AddWatchedBelow(int64_t delta) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->watchedBelow_ = static_cast<uint32_t>(static_cast<int64_t>(t->watchedBelow_) + delta);
+}
+
+void Transform::Watch() {
+    ++watches_;
+    AddWatchedBelow(1);
+}
+
+void Transform::Unwatch() {
+    if (watches_ == 0) return;
+    --watches_;
+    AddWatchedBelow(-1);
+}
+
+// Only the branches that hold a watched transform are walked.
+void Transform::ListWatched() {
+    if (watches_ && !listed_) {
+        listed_ = true;
+        ChangedList().push_back(this);
+    }
+    if (watchedBelow_ > watches_)
+        for (Transform* c : children_)
+            if (c->watchedBelow_) c->ListWatched();
+}
+
+std::vector<Transform*> Transform::TakeChanged() {
+    std::vector<Transform*> out = std::move(ChangedList());
+    ChangedList().clear();
+    for (Transform* t : out) t->listed_ = false;
+    return out;
+}
+
+// ---------------------------------------------------------------- matrices
 
 Matrix4 Transform::localToWorldMatrix() const {
     Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *

@@ -17,7 +17,7 @@ enum class Space { Self, World };
 class Transform : public Object {
 public:
     explicit Transform(SceneObject* owner) : owner_(owner) {}
-    ~Transform() override = default;
+    ~Transform() override;
 
     SceneObject* sceneObject() const { return owner_; }
     // This transform as a RectTransform, or null: a flag, no type test, for layout loops.
@@ -92,8 +92,20 @@ public:
     // mirror transforms (physics, rendering) compare it to skip work.
     uint64_t changeStamp() const { return changeStamp_; }
 
+    // Watching, for the one system that mirrors many transforms (physics): a watched
+    // transform is listed once when it or a transform above it changes, until the list is
+    // taken. Unwatched transforms cost nothing; watches are counted.
+    void Watch();
+    void Unwatch();
+    bool watched() const { return watches_ > 0; }
+    // The watched transforms changed since the last call, each once.
+    static std::vector<Transform*> TakeChanged();
+
 protected:
-    void Touch() { ++changeStamp_; }
+    void Touch() {
+        ++changeStamp_;
+        if (watchedBelow_) ListWatched();
+    }
     bool isRect_ = false;
 
 private:
@@ -106,6 +118,11 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     uint64_t changeStamp_ = 0;
+    uint32_t watches_ = 0;       // on this transform
+    uint32_t watchedBelow_ = 0;  // on this transform and its descendants
+    bool listed_ = false;        // on the changed list
+    void ListWatched();
+    void AddWatchedBelow(int64_t delta);
 };
 
 // Rectangle of a user-interface object, laid out by anchors inside its parent's rectangle.

@@ -43,25 +43,28 @@ void KinematicTrack::Observe(uint64_t stamp, const btTransform& pose, bool scrip
 }
 
 // Where transforms stood when the frame began, to tell moves made in the fixed step from
-// moves made in the frame (see KinematicTrack).
+// moves made in the frame (see KinematicTrack). Only colliders that moved since the last
+// step need it; the others stand where that step left them (TakeMoved).
 void PhysicsWorldImpl::FrameStart() {
-    for (auto& [id, b] : bodies) b->track.frameStamp = ChainStamp(b->rb->transform());
-    for (auto& [id, e] : colliders)
+    for (auto& b : bodies) b->track.frameStamp = ChainStamp(b->rb->transform());
+    TakeMoved();
+    for (ColliderEntry* e : toSync) {
         if (e->placement == Placement::Batch || e->placement == Placement::Standalone)
             e->track.frameStamp = ChainStamp(e->collider->transform());
+        e->frameStampFrame = Time::frameCount;
+    }
 }
 
 // Bullet has just derived kinematic velocities from the pose change over one step; ours
 // know how long the change really took.
 void PhysicsWorldImpl::PreTick(btDynamicsWorld* w, btScalar) {
     auto* self = static_cast<PhysicsWorldImpl*>(w->getWorldUserInfo());
-    for (auto& [id, b] : self->bodies) {
+    for (auto& b : self->bodies) {
         if (!b->kinematic || !b->body) continue;
         b->body->setLinearVelocity(b->track.linear);
         b->body->setAngularVelocity(b->track.angular);
     }
-    for (auto& [id, e] : self->colliders) {
-        if (e->placement != Placement::Standalone || !e->moving) continue;
+    for (ColliderEntry* e : self->movers) {
         auto* r = static_cast<btRigidBody*>(e->object.get());
         r->setLinearVelocity(e->track.linear);
         r->setAngularVelocity(e->track.angular);
@@ -147,7 +150,7 @@ void PhysicsWorldImpl::AddBodyToWorld(BodyEntry& b) {
 }
 
 void PhysicsWorldImpl::RebuildDirtyCompounds() {
-    for (auto& [id, b] : bodies)
+    for (auto& b : bodies)
         if (b->compoundDirty && b->body) RebuildCompound(*b);
 }
 
@@ -180,7 +183,7 @@ void PhysicsWorldImpl::SyncBody(BodyEntry& b) {
 
 void PhysicsWorldImpl::PushBodies(float dt) {
     btVector3 g = Bt(Physics::gravity);
-    for (auto& [id, bp] : bodies) {
+    for (auto& bp : bodies) {
         BodyEntry& b = *bp;
         RigidBody& rb = *b.rb;
         btRigidBody& r = *b.body;
@@ -261,7 +264,7 @@ void PhysicsWorldImpl::PushDynamic(BodyEntry& b, const btTransform& pose, bool t
 }
 
 void PhysicsWorldImpl::PullBodies() {
-    for (auto& [id, bp] : bodies) {
+    for (auto& bp : bodies) {
         BodyEntry& b = *bp;
         RigidBody& rb = *b.rb;
         btRigidBody& r = *b.body;

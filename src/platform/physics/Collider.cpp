@@ -31,6 +31,9 @@ void Collider::OnEnable() {
 void Collider::OnDisable() {
     detail::RemoveCollider(this);
 }
+Collider::~Collider() {
+    if (physicsId_) detail::ForgetCollider(this);
+}
 
 RigidBody* Collider::attachedRigidbody() const {
     for (const SceneObject* o = sceneObject(); o; o = o->parent())

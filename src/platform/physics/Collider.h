@@ -38,6 +38,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    ~Collider() override;
 
 protected:
     explicit Collider(Kind k) : kind_(k) {}

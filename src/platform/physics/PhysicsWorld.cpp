@@ -58,11 +58,20 @@ void PhysicsWorldImpl::DestroyWorld() {
         for (int i = objs.size() - 1; i >= 0; --i) world->removeCollisionObject(objs[i]);
     }
     for (auto& [id, e] : colliders)
-        if (e->life->target) e->collider->physicsId_ = 0;
-    for (auto& [id, b] : bodies)
+        if (e->life->target) {
+            e->collider->physicsId_ = 0;
+            if (e->watched) e->watched->Unwatch();
+        }
+    for (auto& b : bodies)
         if (b->life->target) b->rb->physicsId_ = 0;
     colliders.clear();
     bodies.clear();
+    colliderOrder.clear();
+    colliderOrderHoles = false;
+    watchers.clear();
+    toSync.clear();
+    movers.clear();
+    moversDirty = false;
     batch = Batch{};
     retired.clear();
     retiredObjects.clear();
@@ -90,11 +99,24 @@ ColliderEntry* PhysicsWorldImpl::FindCollider(uint64_t id) {
     return it == colliders.end() ? nullptr : it->second.get();
 }
 
+PhysicsWorldImpl::BodyIt PhysicsWorldImpl::FindBodyById(uint64_t id) {
+    auto it =
+        std::lower_bound(bodies.begin(), bodies.end(), id,
+                         [](const std::unique_ptr<BodyEntry>& b, uint64_t v) { return b->id < v; });
+    return it != bodies.end() && (*it)->id == id ? it : bodies.end();
+}
+
 BodyEntry* PhysicsWorldImpl::FindBody(const Collider& c) {
     RigidBody* rb = c.attachedRigidbody();
     if (!rb || !rb->physicsId_) return nullptr;
-    auto it = bodies.find(rb->physicsId_);
-    return it == bodies.end() ? nullptr : it->second.get();
+    auto it = FindBodyById(rb->physicsId_);
+    return it == bodies.end() ? nullptr : it->get();
+}
+
+void PhysicsWorldImpl::Queue(ColliderEntry& e) {
+    if (e.queued) return;
+    e.queued = true;
+    toSync.push_back(&e);
 }
 
 void PhysicsWorldImpl::AddCollider(Collider* c) {
@@ -103,8 +125,32 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     e->id = nextId++;
     e->collider = c;
     e->life = c->Life();
+    e->watched = c->transform();
+    e->watched->Watch();
+    watchers[e->watched].push_back(e.get());
     c->physicsId_ = e->id;
+    e->orderIndex = colliderOrder.size();
+    colliderOrder.push_back(e.get());
+    Queue(*e);
     colliders[e->id] = std::move(e);
+}
+
+// Out of every list; the entry itself goes with the map.
+void PhysicsWorldImpl::EraseCollider(ColliderEntry& e, bool unwatch) {
+    if (unwatch) e.watched->Unwatch();
+    auto w = watchers.find(e.watched);
+    if (w != watchers.end()) {
+        auto& list = w->second;
+        list.erase(std::remove(list.begin(), list.end(), &e), list.end());
+        if (list.empty()) watchers.erase(w);
+    }
+    if (e.queued) toSync.erase(std::remove(toSync.begin(), toSync.end(), &e), toSync.end());
+    if (e.orderIndex < colliderOrder.size() && colliderOrder[e.orderIndex] == &e) {
+        colliderOrder[e.orderIndex] = nullptr;
+        colliderOrderHoles = true;
+    }
+    if (e.moving) movers.erase(std::remove(movers.begin(), movers.end(), &e), movers.end());
+    colliders.erase(e.id);
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider* c) {
@@ -115,32 +161,49 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     RebuildDirtyCompounds();
     ClearRetired();
     c->physicsId_ = 0;
-    colliders.erase(e->id);
+    EraseCollider(*e, true);
     Dispatch(exits);
 }
 
+void PhysicsWorldImpl::ForgetCollider(Collider* c) {
+    ColliderEntry* e = FindCollider(c->physicsId_);
+    if (!e) return;
+    Unplace(*e);
+    uint64_t id = e->id;
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [id](const PairState& p) { return p.a == id || p.b == id; }),
+                pairs.end());
+    // The transforms above may be gone already: the watch counts are left as they are.
+    EraseCollider(*e, false);
+}
+
 void PhysicsWorldImpl::AddBody(RigidBody* rb) {
-    if (rb->physicsId_ && bodies.count(rb->physicsId_)) return;
+    if (rb->physicsId_ && FindBodyById(rb->physicsId_) != bodies.end()) return;
     auto b = std::make_unique<BodyEntry>();
     b->id = nextId++;
     b->rb = rb;
     b->life = rb->Life();
     rb->physicsId_ = b->id;
-    bodies[b->id] = std::move(b);
+    bodies.push_back(std::move(b));
     attachDirty = true;
 }
 
 void PhysicsWorldImpl::RemoveBody(RigidBody* rb) {
-    auto it = bodies.find(rb->physicsId_);
+    auto it = FindBodyById(rb->physicsId_);
     if (it == bodies.end()) return;
     rb->physicsId_ = 0;
     DropBody(it);
     ClearRetired();
 }
 
+void PhysicsWorldImpl::ForgetBody(RigidBody* rb) {
+    auto it = FindBodyById(rb->physicsId_);
+    if (it != bodies.end()) DropBody(it);
+}
+
 // Its colliders become static until the next step places them again.
-PhysicsWorldImpl::BodyIt PhysicsWorldImpl::DropBody(BodyIt it) {
-    BodyEntry& b = *it->second;
+void PhysicsWorldImpl::DropBody(BodyIt it) {
+    BodyEntry& b = **it;
     for (ColliderEntry* e : std::vector<ColliderEntry*>(b.members)) Unplace(*e);
     for (ColliderEntry* e : std::vector<ColliderEntry*>(b.triggers)) Unplace(*e);
     if (b.inWorld) world->removeRigidBody(b.body.get());
@@ -148,28 +211,7 @@ PhysicsWorldImpl::BodyIt PhysicsWorldImpl::DropBody(BodyIt it) {
     retiredCompounds.push_back(std::move(b.compound));
     if (b.empty) retired.push_back(std::move(b.empty));
     attachDirty = true;
-    return bodies.erase(it);
-}
-
-// Components freed without leaving the world first (never expected) are dropped, so no
-// entry points at freed memory.
-void PhysicsWorldImpl::DropVanished() {
-    for (auto it = bodies.begin(); it != bodies.end();) {
-        it = it->second->life->target ? std::next(it) : DropBody(it);
-    }
-    for (auto it = colliders.begin(); it != colliders.end();) {
-        if (it->second->life->target) {
-            ++it;
-            continue;
-        }
-        Unplace(*it->second);
-        uint64_t id = it->first;
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                   [id](const PairState& p) { return p.a == id || p.b == id; }),
-                    pairs.end());
-        it = colliders.erase(it);
-    }
-    RebuildDirtyCompounds();
+    bodies.erase(it);
 }
 
 void PhysicsWorldImpl::ClearRetired() {
@@ -179,18 +221,71 @@ void PhysicsWorldImpl::ClearRetired() {
     retiredMeshes.clear();
 }
 
+// The colliders whose transforms (or a transform above) changed since the last call go on
+// the list to sync. A collider listed after the frame began was still where it stood then.
+void PhysicsWorldImpl::TakeMoved() {
+    for (Transform* t : Transform::TakeChanged()) {
+        auto it = watchers.find(t);
+        if (it == watchers.end()) continue;
+        for (ColliderEntry* e : it->second) {
+            Queue(*e);
+            if (e->frameStampFrame != Time::frameCount) {
+                e->track.frameStamp = e->chain;
+                e->frameStampFrame = Time::frameCount;
+            }
+        }
+    }
+}
+
+void PhysicsWorldImpl::RebuildMovers() {
+    movers.clear();
+    for (ColliderEntry* e : colliderOrder)
+        if (e && e->placement == Placement::Standalone && e->moving) movers.push_back(e);
+    moversDirty = false;
+}
+
 // ------------------------------------------------------------ step
 
 // Brings Bullet up to date with the components: new, changed and moved colliders, body
 // modes, compounds and the static batch.
 void PhysicsWorldImpl::Sync() {
     if (!world) CreateWorld();
-    DropVanished();
-    for (auto& [id, b] : bodies) SyncBody(*b);
-    for (auto& [id, e] : colliders) SyncCollider(*e);
+    for (auto& b : bodies) SyncBody(*b);
+    TakeMoved();
+    std::vector<ColliderEntry*> due;
+    if (attachDirty) {
+        for (ColliderEntry* e : colliderOrder)
+            if (e) due.push_back(e);
+    } else {
+        // Shape settings are plain fields: read them.
+        for (ColliderEntry* e : colliderOrder)
+            if (e && !e->queued && !(KeyOf(*e->collider) == e->key)) Queue(*e);
+        due = toSync;
+        std::sort(due.begin(), due.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
+    }
+    for (ColliderEntry* e : toSync) e->queued = false;
+    toSync.clear();
+    for (ColliderEntry* e : due) {
+        Placement before = e->placement;
+        bool wasMoving = e->moving;
+        SyncCollider(*e);
+        if (e->placement != before || e->moving != wasMoving) moversDirty = true;
+    }
     attachDirty = false;
     RebuildDirtyCompounds();
     if (batch.dirty) RebuildBatch();
+    if (colliderOrderHoles) {
+        size_t w = 0;
+        for (ColliderEntry* e : colliderOrder)
+            if (e) {
+                e->orderIndex = w;
+                colliderOrder[w++] = e;
+            }
+        colliderOrder.resize(w);
+        colliderOrderHoles = false;
+    }
+    if (moversDirty) RebuildMovers();
     ClearRetired();
 }
 
@@ -200,9 +295,7 @@ void PhysicsWorldImpl::Step() {
     if (dt <= 0.0f) return;
     Sync();
     PushBodies(dt);
-    for (auto& [id, e] : colliders)
-        if (e->placement == Placement::Standalone && e->moving)
-            e->track.Observe(e->chain, e->pose, false, dt);
+    for (ColliderEntry* e : movers) e->track.Observe(e->chain, e->pose, false, dt);
     world->stepSimulation(dt, 0, dt);
     lastStepTime = Time::time;
     PullBodies();
@@ -220,6 +313,12 @@ void AddBody(RigidBody* b) {
 }
 void RemoveBody(RigidBody* b) {
     if (PhysicsWorldImpl::current) PhysicsWorldImpl::current->RemoveBody(b);
+}
+void ForgetCollider(Collider* c) {
+    if (PhysicsWorldImpl::current) PhysicsWorldImpl::current->ForgetCollider(c);
+}
+void ForgetBody(RigidBody* b) {
+    if (PhysicsWorldImpl::current) PhysicsWorldImpl::current->ForgetBody(b);
 }
 
 bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,

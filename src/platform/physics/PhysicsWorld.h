@@ -14,6 +14,9 @@ void AddCollider(Collider* c);
 void RemoveCollider(Collider* c);
 void AddBody(RigidBody* b);
 void RemoveBody(RigidBody* b);
+// From the destructors, for a component freed while still in the world (never expected).
+void ForgetCollider(Collider* c);
+void ForgetBody(RigidBody* b);
 
 bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
              bool hitTriggers);

@@ -18,6 +18,10 @@ bool IsZero(const Vector3& v) {
 void RigidBody::OnEnable() {
     detail::AddBody(this);
 }
+RigidBody::~RigidBody() {
+    if (physicsId_) detail::ForgetBody(this);
+}
+
 void RigidBody::OnDisable() {
     detail::RemoveBody(this);
 }

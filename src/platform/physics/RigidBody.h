@@ -68,6 +68,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    ~RigidBody() override;
 
 private:
     friend struct detail::PhysicsWorldImpl;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -137,6 +138,10 @@ struct ColliderEntry {
     std::unique_ptr<TriangleMesh> mesh;
     std::unique_ptr<btCollisionObject> object;  // standalone or attached trigger
     ObjectInfo info;
+    Transform* watched = nullptr;  // the collider's transform, watched while in the world
+    bool queued = false;           // on the list to sync at the next step
+    size_t orderIndex = 0;         // in colliderOrder
+    int64_t frameStampFrame = -1;  // the frame track.frameStamp was taken in
 };
 
 struct BodyEntry {
@@ -219,9 +224,19 @@ struct PhysicsWorldImpl {
 
     // ------------------------------------------------------------ registry
 
+    // Entries by id. A step syncs the bodies (few) and only the colliders that are new, were
+    // moved (their transforms are watched), changed a property (read each step) or may have
+    // changed body (attachDirty: all of them); always in id order, so runs repeat exactly.
     std::map<uint64_t, std::unique_ptr<ColliderEntry>> colliders;
-    std::map<uint64_t, std::unique_ptr<BodyEntry>> bodies;
-    using BodyIt = std::map<uint64_t, std::unique_ptr<BodyEntry>>::iterator;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;  // by id
+    using BodyIt = std::vector<std::unique_ptr<BodyEntry>>::iterator;
+    std::vector<ColliderEntry*> colliderOrder;  // by id; null where one left
+    bool colliderOrderHoles = false;
+    std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watchers;
+    std::vector<ColliderEntry*> toSync;
+    // Static colliders that have moved (kinematic standalone objects), by id.
+    std::vector<ColliderEntry*> movers;
+    bool moversDirty = false;
     uint64_t nextId = 1;
     bool attachDirty = true;
     // Bullet objects let go of during a sync, freed once nothing refers to them.
@@ -231,13 +246,21 @@ struct PhysicsWorldImpl {
     std::vector<std::unique_ptr<TriangleMesh>> retiredMeshes;
 
     ColliderEntry* FindCollider(uint64_t id);
+    BodyIt FindBodyById(uint64_t id);
     BodyEntry* FindBody(const Collider& c);
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
     void AddBody(RigidBody* rb);
     void RemoveBody(RigidBody* rb);
-    BodyIt DropBody(BodyIt it);
-    void DropVanished();
+    // A component freed without leaving the world first (never expected): its entry goes
+    // without events, so no entry points at freed memory.
+    void ForgetCollider(Collider* c);
+    void ForgetBody(RigidBody* rb);
+    void DropBody(BodyIt it);
+    void EraseCollider(ColliderEntry& e, bool unwatch);
+    void Queue(ColliderEntry& e);
+    void TakeMoved();
+    void RebuildMovers();
     void ClearRetired();
 
     // ------------------------------------------------------------ step

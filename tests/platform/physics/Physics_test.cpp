@@ -708,6 +708,78 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestCollider) {
     EXPECT_NEAR(hit.point.x, 2.5f, 1e-3f);
 }
 
+// The world follows whatever changes a static collider after it was placed: a move of the
+// object, of a parent or grandparent, a new parent, a changed size, a different shape on a
+// child. Each case changes one thing between two steps; a ray down at x then finds the top.
+TEST_F(PhysicsTest, StaticCollidersFollowChangesAfterTheyArePlaced) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject* root, SceneObject* mid, SceneObject* tile)> change;
+        float x;    // where the ray looks down
+        float top;  // the top it finds there, NAN for none
+    };
+    const Case cases[] = {
+        {"nothing changes", [](SceneObject*, SceneObject*, SceneObject*) {}, 0.0f, 0.5f},
+        {"the object moves",
+         [](SceneObject*, SceneObject*, SceneObject* t) {
+             t->transform()->SetPosition({6, 0, 0});
+         },
+         6.0f, 0.5f},
+        {"the parent moves",
+         [](SceneObject*, SceneObject* m, SceneObject*) {
+             m->transform()->SetLocalPosition({0, 2, 0});
+         },
+         0.0f, 2.5f},
+        {"the grandparent moves",
+         [](SceneObject* r, SceneObject*, SceneObject*) {
+             r->transform()->SetLocalPosition({-6, 0, 0});
+         },
+         -6.0f, 0.5f},
+        {"the box grows",
+         [](SceneObject*, SceneObject*, SceneObject* t) {
+             t->GetComponent<BoxCollider>()->size = {1, 3, 1};
+         },
+         0.0f, 1.5f},
+        {"it moves under a raised parent",
+         [](SceneObject*, SceneObject*, SceneObject* t) {
+             SceneObject* high = SceneObject::Create("High");
+             high->transform()->SetPosition({3, 4, 0});
+             t->transform()->SetParent(high->transform(), false);
+         },
+         3.0f, 4.5f},
+        {"its new parent moves later",
+         [](SceneObject*, SceneObject*, SceneObject* t) {
+             SceneObject* carrier = SceneObject::Create("Carrier");
+             t->transform()->SetParent(carrier->transform(), false);
+             Steps(1);
+             carrier->transform()->SetPosition({0, -3, 5});
+         },
+         0.0f, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Get().Reset();
+        SceneObject* root = SceneObject::Create("Root");
+        SceneObject* mid = SceneObject::Create("Mid", root);
+        SceneObject* tile = SceneObject::Create("Tile", mid);
+        tile->AddComponent<BoxCollider>();
+        Steps(1);
+        c.change(root, mid, tile);
+        Steps(1);
+        RaycastHit hit;
+        bool found = Physics::Raycast({c.x, 10, 0}, {0, -1, 0}, hit);
+        ASSERT_EQ(found, !std::isnan(c.top));
+        if (found) {
+            EXPECT_NEAR(hit.point.y, c.top, 1e-4f);
+        }
+        // Where it stood before the change nothing is left, unless it is still there.
+        if (c.x != 0.0f || c.top != 0.5f) {
+            bool old = Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit);
+            EXPECT_TRUE(!old || std::fabs(hit.point.y - 0.5f) > 1e-3f);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, IdenticalRunsGiveIdenticalPoses) {
     auto run = [] {
         Engine::Get().Reset();
