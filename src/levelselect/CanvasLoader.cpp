@@ -1,7 +1,10 @@
 #include "levelselect/CanvasLoader.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/localization/Localization.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
+#include "settings/GlobalSettings.h"
 
 using namespace vx;
 
@@ -12,4 +15,15 @@ void CanvasLoader::Awake() {
     // Over the scene's own canvases: the template's sort order is above theirs.
     if (auto* canvas = copy->GetComponent<Canvas>())
         canvas->renderMode = RenderMode::ScreenSpaceOverlay;
+}
+
+void CanvasLoader::Start() {
+    static bool told = false;
+    if (told || !PreferenceStore::Instance().InMemory()) return;
+    GlobalSettings* gs = GlobalSettings::Instance();
+    if (!gs) return;
+    told = true;
+    Localization& loc = Localization::Instance();
+    gs->ShowErrorMsg(loc.GetTranslation("ProgressNotSaved"), loc.GetTranslation("Ok"),
+                     gs->warningIcon);
 }

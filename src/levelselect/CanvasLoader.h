@@ -9,4 +9,6 @@ class CanvasLoader : public vx::Component {
 public:
     vx::Template modalPanelCanvas;
     void Awake() override;
+    // When nothing can be saved this run, the first scene with a dialog canvas says so.
+    void Start() override;
 };

@@ -89,4 +89,33 @@ TEST_F(GameBinary, BadInvocationsAreClearErrors) {
     }
 }
 
+// A data folder that cannot be written: the player is told once, in the first menu, and the
+// game goes on.
+TEST_F(GameBinary, UnsavableProgressIsToldOnceInTheMenu) {
+    const fs::path blocked = dir / "file";
+    {
+        std::FILE* f = std::fopen(blocked.c_str(), "w");
+        std::fclose(f);
+    }  // a file, not a folder
+    const fs::path script = dir / "told.scenario";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        std::fputs(
+            "load StartMenu\nframes 5\nexpect-exists ErrorMsgBody true\n"
+            "click BtnOk\nframes 30\nexpect-exists ErrorMsgBody false\n"
+            "load StartMenu\nframes 5\nexpect-exists ErrorMsgBody false\n",
+            f);
+        std::fclose(f);
+    }
+    Result r = RunGame("--headless --scenario " + script.string() + " --data-dir " +
+                       (blocked / "data").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("will not be saved"), std::string::npos) << r.output;
+    // A folder that works shows nothing.
+    Result fine = RunGame("--headless --scenario " + script.string() + " --data-dir " +
+                          (dir / "data").string());
+    EXPECT_NE(fine.code, 0);
+    EXPECT_NE(fine.output.find("ErrorMsgBody\" does not exist"), std::string::npos) << fine.output;
+}
+
 }  // namespace
