@@ -298,6 +298,27 @@ struct PreferenceStore::Impl {
     // journal up, creates the table in an empty database and prepares the statements.
     Outcome Setup(bool onDisk) {
         std::string text;
+        int rc;
+        {
+            // One snapshot for every check: another process may be creating the table right
+            // now, and a version read before its commit with a table count read after it
+            // would look like a foreign file.
+            struct ReadTransaction {
+                Impl& impl;
+                ~ReadTransaction() { impl.Exec("ROLLBACK"); }
+            } snapshot{*this};
+            if ((rc = Exec("BEGIN")) != SQLITE_OK) return Classify(rc);
+            Outcome checked = Check();
+            if (checked.verdict != Verdict::Ok) return checked;
+        }
+        return Prepare(onDisk);
+    }
+
+    // version: user_version as read under the same snapshot as the checks.
+    int checkedVersion = 0;
+
+    Outcome Check() {
+        std::string text;
         int rc = QueryText("PRAGMA quick_check", text);
         if (rc != SQLITE_OK) return Classify(rc);
         if (text != "ok") return {Verdict::Damaged, "integrity check: " + OneLine(text)};
@@ -315,7 +336,16 @@ struct PreferenceStore::Impl {
             return {Verdict::Damaged,
                     "not a preference file (schema version " + std::to_string(version) + ")"};
         }
+        checkedVersion = version;
+        return {Verdict::Ok, {}};
+    }
 
+    // Sets the journal up, creates the table in an empty database and prepares the
+    // statements.
+    Outcome Prepare(bool onDisk) {
+        std::string text;
+        int rc;
+        const int version = checkedVersion;
         if (onDisk) {
             rc = QueryText("PRAGMA journal_mode = WAL", text);
             if (rc != SQLITE_OK) return Classify(rc);
