@@ -6,6 +6,7 @@
 #include "scenes/LevelScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/StartMenuScene.h"
+#include "scenes/TestScenes.h"
 #include "tools/InputCheck.h"
 
 using namespace vx;
@@ -26,6 +27,7 @@ void RegisterScenes() {
     SceneManager::Register("InputCheck", BuildInputCheck);
     SceneManager::Register("Splash", MenuScenes::BuildSplash);
     SceneManager::Register("StartMenu", StartMenuScene::Build);
+    TestScenes::Register();
     // "Level" + n come from data/levels, read when the scene is loaded.
     SceneManager::SetResolver(LevelScene::BuilderFor);
 }

@@ -17,6 +17,8 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "settings/GlobalSettings.h"
 #include "scenes/LevelScene.h"
 #include "scenes/Scenes.h"
 
@@ -174,6 +176,32 @@ TEST(LevelSceneNames, OnlyLevelAndADecimalNumberFrom1To160) {
                    Case{"Level01", 0}, Case{"Level", 0}, Case{"level1", 0}, Case{"Level1a", 0},
                    Case{"Level-1", 0}})
         EXPECT_EQ(LevelScene::LevelNumberOf(c.name), c.number) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// The pause panel carries the level's mute switches, wired to the saved switches.
+TEST_F(LevelScenes, PausePanelCarriesTheMusicAndSoundSwitches) {
+    ASSERT_TRUE(SceneManager::LoadScene("Level1"));
+    Engine::Get().Frame(1.0 / 60);
+    // Shown, as a pause shows it: the sound switch takes its toggle on its first frame.
+    SceneObject::FindIncludingInactive("PanelPause")->SetActive(true);
+    Engine::Get().Frame(1.0 / 60);
+    for (const char* name : {"MusicToggle", "SoundToggle"}) {
+        SCOPED_TRACE(name);
+        SceneObject* o = SceneObject::FindIncludingInactive(name);
+        ASSERT_NE(o, nullptr);
+        auto* toggle = o->GetComponent<Toggle>();
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_FALSE(toggle->isOn()) << "music and sound start on";
+        toggle->SetIsOn(true);
+    }
+    EXPECT_EQ(PreferenceStore::Instance().GetInt("Music"), 0);
+    EXPECT_EQ(PreferenceStore::Instance().GetInt("Sound"), 0);
+    EXPECT_FALSE(GlobalSettings::Instance()->isMusicEnabled);
+    EXPECT_FALSE(GlobalSettings::Instance()->isSoundEnabled);
 }
 
 }  // namespace

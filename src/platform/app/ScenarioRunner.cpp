@@ -234,13 +234,23 @@ void AddBuiltins() {
             return "";
         });
     // Labels and component fields.
+    // "\n" in TEXT stands for a line break.
     add("expect-text", 2, 2, "expect-text OBJECT TEXT",
         [](const Args& a, ScenarioContext&) -> std::string {
             SceneObject* o = SceneObject::FindIncludingInactive(a[0]);
             if (!o) return "no object named " + Quote(a[0]);
             Text* t = o->GetComponent<Text>();
             if (!t) return "object " + Quote(a[0]) + " has no text label";
-            if (t->text() != a[1])
+            std::string want;
+            for (size_t i = 0; i < a[1].size(); ++i) {
+                if (a[1][i] == '\\' && i + 1 < a[1].size() && a[1][i + 1] == 'n') {
+                    want += '\n';
+                    ++i;
+                } else {
+                    want += a[1][i];
+                }
+            }
+            if (t->text() != want)
                 return "label " + Quote(a[0]) + " shows " + Quote(t->text()) + ", expected " +
                        Quote(a[1]);
             return "";

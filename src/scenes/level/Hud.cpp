@@ -1,6 +1,7 @@
 // The heads-up display and the panels of a level, on the "StageCanvas". Sizes are in the
 // 1080 x 1920 portrait reference; the canvas scales them to the window.
 #include "art/Icons.h"
+#include "audio/AudioToggles.h"
 #include "level/CountIn.h"
 #include "level/FallInHole.h"
 #include "level/LevelConstants.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "scenes/level/LevelParts.h"
 
 using namespace vx;
@@ -100,6 +102,24 @@ SceneObject* IconButton(const char* name, SceneObject* parent, Color color, cons
 }
 
 // The pause panel, which is also the fail panel.
+// A round mute switch of the pause panel: on means muted, shown by a red cross over it.
+template <class Switch>
+void MuteSwitch(const char* name, SceneObject* panel, const char* glyph, float x) {
+    SceneObject* t = UI(name, panel);
+    Place(t, {0.5f, 1.0f}, {0.5f, 0.5f}, {x, -270}, {130, 130});
+    Image* body = Picture(t, Icons::Circle(), kPurple);
+    body->raycastTarget = true;
+    auto* toggle = t->AddComponent<Toggle>();
+    toggle->targetGraphic = body;
+    Place(Styled(Label(std::string(name) + "Glyph", t, glyph), 76)->sceneObject(), {0.5f, 0.5f},
+          {0.5f, 0.5f}, {0, 0}, {130, 130});
+    RichText* mark = Styled(Label(std::string(name) + "Mark", t, "\xE2\x9C\x96"), 100,
+                            TextAlignment::MiddleCenter, Color::FromBytes(235, 64, 64));
+    Place(mark->sceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
+    toggle->graphic = mark;
+    t->AddComponent<Switch>();
+}
+
 SceneObject* BuildPausePanel(SceneObject* stage, FallInHole* fih) {
     SceneObject* pause = UI("PanelPause", stage);
     Place(pause, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {880, 1000});
@@ -112,6 +132,8 @@ SceneObject* BuildPausePanel(SceneObject* stage, FallInHole* fih) {
     SceneObject* logo = UI(ObjectNames::LogoInPanel, pause);
     Place(logo, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -270}, {260, 260});
     Picture(logo, Icons::Pause(), kSoftWhite);
+    MuteSwitch<SoundToggleButton>("SoundToggle", pause, "\xE2\x99\xAA", -310);
+    MuteSwitch<MusicToggleButton>("MusicToggle", pause, "\xE2\x99\xAB", 310);
     // The player's coins: an icon and the count.
     SceneObject* coinIcon = UI("GlobalCoinsIcon", pause);
     Place(coinIcon, {0.5f, 1.0f}, {1.0f, 0.5f}, {-20, -500}, {96, 96});
