@@ -1,4 +1,8 @@
 // The game in a window under Xvfb with Mesa's software renderer (llvmpipe) at 540x960:
+//   - the targets, each printed beside its figure: CPU of a frame over all threads (from
+//     getrusage over a fixed number of paced frames at the 60 fps cap) in Level7 and in an
+//     empty scene, the interval between presented frames (p50/p95), and the resident memory
+//     of the real program in Level7;
 //   - frame time of each shipped level over 600 frames of play (median and 95th
 //     percentile), drawing finished (glFinish) before the clock stops;
 //   - CPU time of a frame outside the GL driver: game, engine and the renderer's own work
@@ -8,7 +12,9 @@
 // Needs Xvfb; without it the figures are skipped with a note.
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -213,7 +219,179 @@ void BM_ProcessStartupAndMemory(benchmark::State& state) {
     }
 }
 
+// ------------------------------------------------------------------ targets
+
+double CpuSeconds() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Paced {
+    double cpuMsPerFrame = 0, cores = 0, p50Ms = 0, p95Ms = 0, maxMs = 0, fps = 0;
+    int triangles = 0, drawCalls = 0;
+};
+
+// Frames as the game's own loop makes them (the 60 fps cap, real time), timed from present
+// to present; CPU of every thread of the process (llvmpipe draws on its own threads).
+Paced MeasurePaced(WindowHost& host, int frames) {
+    std::vector<double> presents;
+    presents.reserve(static_cast<size_t>(frames));
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        host.PacedStep();
+        presents.push_back(host.lastPresentedAt());
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = CpuSeconds() - cpu0;
+    std::vector<double> intervals;
+    for (size_t i = 1; i < presents.size(); ++i)
+        intervals.push_back((presents[i] - presents[i - 1]) * 1000.0);
+    Paced p;
+    p.cpuMsPerFrame = cpu * 1000.0 / frames;
+    p.cores = cpu / std::max(wall, 1e-9);
+    p.p50Ms = Percentile(intervals, 0.5);
+    p.p95Ms = Percentile(intervals, 0.95);
+    p.maxMs = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
+    p.fps = frames / std::max(wall, 1e-9);
+    p.triangles = Renderer::LastStats().triangles;
+    p.drawCalls = Renderer::LastStats().drawCalls;
+    return p;
+}
+
+struct Targets {
+    bool measured = false;
+    Paced level, empty;
+    double rssMb = -1, programCores = -1;
+    std::string note;
+};
+Targets& TargetResults() {
+    static Targets t;
+    return t;
+}
+
+constexpr int kTargetLevel = 7;
+constexpr int kPacedFrames = 600;
+
+// The real program in a level for a while: its resident memory at the end and the cores it
+// used meanwhile (from /proc, all threads).
+void MeasureProgram(Targets& t) {
+    const std::string exe = Binary();
+    if (!std::filesystem::exists(exe)) {
+        t.note = "no vexol binary beside the benchmark";
+        return;
+    }
+    auto dir = std::filesystem::temp_directory_path() / "vexol-render-bench-run";
+    std::filesystem::create_directories(dir);
+    pid_t pid = Spawn({exe, "--data-dir", (dir / "data").string(), "--scene",
+                       "Level" + std::to_string(kTargetLevel)},
+                      (dir / "program.txt").string());
+    auto ticks = [pid] {
+        std::ifstream st("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
+        size_t close = text.rfind(')');
+        if (close == std::string::npos) return -1.0;
+        std::istringstream rest(text.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = std::atof(field.c_str());
+            if (i == 15) stime = std::atof(field.c_str());
+        }
+        return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    };
+    std::this_thread::sleep_for(std::chrono::seconds(5));  // start-up and count-in
+    const double c0 = ticks();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double c1 = ticks();
+    if (c0 >= 0 && c1 >= 0) t.programCores = (c1 - c0) / 10.0;
+    std::ifstream st("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(st, line))
+        if (line.rfind("VmRSS:", 0) == 0) t.rssMb = std::atof(line.c_str() + 6) / 1024.0;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+void BM_Targets(benchmark::State& state) {
+    Session& w = Window();
+    if (!w.host) {
+        state.SkipWithError(("no window: " + w.error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        Targets& t = TargetResults();
+        Engine::Get().Reset();
+        Input::Reset();
+        SceneManager::LoadScene("Level" + std::to_string(kTargetLevel));
+        for (int i = 0; i < 240; ++i) w.host->PacedStep();  // past the count-in
+        Input::FeedScriptedAxis("Vertical", 0.6f);
+        Input::FeedScriptedAxis("Horizontal", 0.25f);
+        t.level = MeasurePaced(*w.host, kPacedFrames);
+        Input::ClearScriptedAxes();
+        Engine::Get().Reset();
+        for (int i = 0; i < 30; ++i) w.host->PacedStep();
+        t.empty = MeasurePaced(*w.host, kPacedFrames / 2);
+        t.measured = true;
+        state.counters["level_cpu_ms_per_frame"] = t.level.cpuMsPerFrame;
+        state.counters["empty_cpu_ms_per_frame"] = t.empty.cpuMsPerFrame;
+    }
+}
+
+void BM_TargetsProgram(benchmark::State& state) {
+    if (!Display().ok()) {
+        state.SkipWithError(Display().why().c_str());
+        return;
+    }
+    for (auto _ : state) MeasureProgram(TargetResults());
+}
+
+std::string LoadAverage() {
+    std::ifstream f("/proc/loadavg");
+    std::string a, b, c;
+    f >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+void PrintTargets() {
+    const Targets& t = TargetResults();
+    if (!t.measured && t.rssMb < 0) return;
+    const Paced& l = t.level;
+    std::printf("\nTargets, 540x960 under Xvfb on %s (load average %s, %ld processors)\n",
+                Renderer::DeviceName().c_str(), LoadAverage().c_str(),
+                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("%-52s %-26s %s\n", "figure", "target", "measured");
+    if (t.measured) {
+        std::printf("%-52s %-26s %.2f ms (%.0f fps paced, %d triangles, %d draws)\n",
+                    ("CPU per frame, all threads, Level" + std::to_string(kTargetLevel)).c_str(),
+                    "<= 8.3 ms (0.5 core)", l.cpuMsPerFrame, l.fps, l.triangles, l.drawCalls);
+        std::printf("%-52s %-26s %.2f\n", "cores used at the 60 fps cap", "<= 0.50 (stretch 0.25)",
+                    l.cores);
+        std::printf("%-52s %-26s %.2f / %.2f ms (max %.1f)\n", "frame interval p50 / p95",
+                    "p95 <= 17 ms", l.p50Ms, l.p95Ms, l.maxMs);
+        std::printf("%-52s %-26s %.2f ms\n", "CPU per frame, empty scene", "<= 1 ms",
+                    t.empty.cpuMsPerFrame);
+    }
+    if (t.rssMb >= 0)
+        std::printf("%-52s %-26s %.1f MB\n", "resident memory, the program in the level",
+                    "<= 100 MB", t.rssMb);
+    if (t.programCores >= 0)
+        std::printf("%-52s %-26s %.2f\n", "cores used by the program in the level, idle ball",
+                    "<= 0.50", t.programCores);
+    if (!t.note.empty()) std::printf("note: %s\n", t.note.c_str());
+}
+
 void Register() {
+    benchmark::RegisterBenchmark("Targets/Window", BM_Targets)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("Targets/Program", BM_TargetsProgram)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
     for (int n : LevelFile::ShippedLevels())
         benchmark::RegisterBenchmark(("WindowFrame/Level" + std::to_string(n)).c_str(),
                                      BM_LevelFrame)
@@ -244,6 +422,7 @@ int main(int argc, char** argv) {
     Register();
     benchmark::RunSpecifiedBenchmarks();
     PrintTable();
+    PrintTargets();
     if (Window().host) {
         Engine::Get().Reset();
         Window().host->Close();

@@ -154,6 +154,14 @@ struct WindowHost::Impl {
 
     int windowedW = 0, windowedH = 0;
 
+    // Pacing of Run and PacedStep.
+    bool pacing = false;
+    Clock::time_point last, next;
+    double delta = 0.0;
+    double presentedAt = -1.0;
+    int exitCode = 0;
+    bool PacedFrame();
+
     // Back from fullscreen the window takes its old size again: without a window manager
     // (Xvfb, kiosks) nobody else restores it.
     void SetFullscreen(bool on) {
@@ -290,8 +298,9 @@ bool WindowHost::Step(double realDelta) {
     SDL_GL_SwapWindow(m.window);
     m.frameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     m.presentMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+    m.presentedAt = SecondsSinceProcessStart();
     ++m.frames;
-    if (m.firstFrame < 0) m.firstFrame = SecondsSinceProcessStart();
+    if (m.firstFrame < 0) m.firstFrame = m.presentedAt;
     if (Application::IsQuitRequested()) m.quit = true;
     return !m.quit;
 }
@@ -300,60 +309,77 @@ void WindowHost::Finish() {
     Renderer::Finish();
 }
 
+// One frame of Run: events, the engine frame (drawing, a due screenshot), present, then a
+// wait for the next frame's turn. False once the run should end.
+bool WindowHost::Impl::PacedFrame() {
+    if (!pacing) {
+        pacing = true;
+        last = next = Clock::now();
+        delta = 0.0;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (quit) return false;
+    SyncScreen();
+    const bool shooting = !options.screenshot.empty();
+    const bool shootNow = shooting && Time::realtimeSinceStartup + delta >= options.screenshotAfter;
+    Engine::Get().Frame(delta);
+    if (shootNow) {
+        // Read before presenting, while the frame is still in the back buffer.
+        SpritePtr pixels = Renderer::ReadPixels();
+        std::string why;
+        if (!Png::Write(options.screenshot, *pixels, &why)) {
+            std::fprintf(stderr, "vexol: screenshot: %s\n", why.c_str());
+            exitCode = 1;
+            return false;
+        }
+        std::printf("screenshot %s (%dx%d) at %.2f s, frame %ld, first frame %.0f ms after start\n",
+                    options.screenshot.c_str(), pixels->width, pixels->height,
+                    Time::realtimeSinceStartup, frames + 1,
+                    (firstFrame >= 0 ? firstFrame : SecondsSinceProcessStart()) * 1000.0);
+        std::fflush(stdout);
+        quit = true;
+    }
+    SDL_GL_SwapWindow(window);
+    presentedAt = SecondsSinceProcessStart();
+    ++frames;
+    if (firstFrame < 0) firstFrame = presentedAt;
+    if (Application::IsQuitRequested()) quit = true;
+
+    // Hold the target rate on a fixed grid of deadlines.
+    const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    next += period;
+    Clock::time_point now = Clock::now();
+    if (next < now - period) next = now;  // fell behind: do not rush to catch up
+    while (now < next) {
+        auto left = next - now;
+        if (left > std::chrono::milliseconds(2))
+            std::this_thread::sleep_for(left - std::chrono::milliseconds(1));
+        else
+            std::this_thread::yield();
+        now = Clock::now();
+    }
+    delta = std::chrono::duration<double>(now - last).count();
+    last = now;
+    return !quit;
+}
+
 int WindowHost::Run() {
     Impl& m = *impl_;
     if (!m.window) return 1;
-    const bool shooting = !m.options.screenshot.empty();
-    Clock::time_point last = Clock::now();
-    Clock::time_point next = last;
-    double delta = 0.0;
-    while (!m.quit) {
-        // Frame for screenshots: draw, read before presenting.
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) m.HandleEvent(e);
-        if (m.quit) break;
-        m.SyncScreen();
-        bool shootNow = shooting && Time::realtimeSinceStartup + delta >= m.options.screenshotAfter;
-        Engine::Get().Frame(delta);
-        if (shootNow) {
-            SpritePtr pixels = Renderer::ReadPixels();
-            std::string why;
-            if (!Png::Write(m.options.screenshot, *pixels, &why)) {
-                std::fprintf(stderr, "vexol: screenshot: %s\n", why.c_str());
-                return 1;
-            }
-            std::printf(
-                "screenshot %s (%dx%d) at %.2f s, frame %ld, first frame %.0f ms after start\n",
-                m.options.screenshot.c_str(), pixels->width, pixels->height,
-                Time::realtimeSinceStartup, m.frames + 1,
-                (m.firstFrame >= 0 ? m.firstFrame : SecondsSinceProcessStart()) * 1000.0);
-            std::fflush(stdout);
-            m.quit = true;
-        }
-        SDL_GL_SwapWindow(m.window);
-        ++m.frames;
-        if (m.firstFrame < 0) m.firstFrame = SecondsSinceProcessStart();
-        if (Application::IsQuitRequested()) m.quit = true;
-
-        // Hold the target rate: sleep most of the wait, then yield to the deadline.
-        const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
-        const auto period =
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        next += period;
-        Clock::time_point now = Clock::now();
-        if (next < now - period) next = now;  // fell behind: do not rush to catch up
-        while (now < next) {
-            auto left = next - now;
-            if (left > std::chrono::milliseconds(2))
-                std::this_thread::sleep_for(left - std::chrono::milliseconds(1));
-            else
-                std::this_thread::yield();
-            now = Clock::now();
-        }
-        delta = std::chrono::duration<double>(now - last).count();
-        last = now;
+    while (m.PacedFrame()) {
     }
-    return 0;
+    return m.exitCode;
+}
+
+bool WindowHost::PacedStep() {
+    return impl_->window && impl_->PacedFrame();
+}
+
+double WindowHost::lastPresentedAt() const {
+    return impl_->presentedAt;
 }
 
 void WindowHost::ToggleFullscreen() {

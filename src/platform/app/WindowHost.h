@@ -58,6 +58,11 @@ public:
     // One frame of Run with the given real time: events, engine frame, present. False once
     // the window was closed or the game asked to quit. Benchmarks drive frames with this.
     bool Step(double realDelta);
+    // One frame exactly as Run makes it: real time, the frame-rate cap, screenshots. False
+    // once the run should end. Benchmarks measure the paced game with this.
+    bool PacedStep();
+    // When the last frame was presented, in seconds since the process started.
+    double lastPresentedAt() const;
     // Waits until the GPU (or llvmpipe) finished drawing, for honest frame timings.
     void Finish();
 

@@ -8,6 +8,7 @@
 //   per camera:  clear, OpaquePass (near to far), SkyPass (star field behind them),
 //                TransparentPass (blended meshes, sprites, particles, far to near);
 //   OverlayPass  the UI's 2D items over everything.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -126,27 +127,53 @@ struct CameraView {
 
 // ------------------------------------------------------------------ programs
 
-// The lit program every mesh and sprite is drawn with.
+// The lit program every mesh and sprite is drawn with, in variants: each kind of surface
+// (unlit, water, textured, shadowed, reflecting the sky) gets a program compiled for it
+// alone the first time it is drawn, and kept.
 class LitProgram {
 public:
-    bool Initialize(std::string* error);
+    // Compiles the plain lit variant to check the driver takes the program.
+    bool Initialize(GLname whiteTexture, std::string* error);
     void Release();
     // Per camera: matrices, the light, ambient, and the shadow map and sky on their units.
     void BeginCamera(const CameraView& view, const FrameLight& light, GLname shadowMap,
                      GLname skyTexture, int shadowRes, bool softShadows);
-    // Makes the program current again with its shadow map and sky (after another program).
+    // After another program: binds the shadow map and sky again.
     void Rebind(GLname shadowMap, GLname skyTexture);
     void Draw(RenderStats& stats, GpuMesh& g, const Matrix4& model, const Material& mat,
               bool receiveShadows, bool shadowOn, GLname texture, const Vector4& uv,
               const Color& tint, bool forceUnlit, bool forceDoubleSided);
+    int variantCount() const { return static_cast<int>(variants_.size()); }
 
 private:
-    GLname program_ = 0;
-    struct {
-        GLloc model, normalMat, viewProj, lightViewProj, mode, time, tex, shadowMap, env, uv, color,
-            emission, smoothness, metallic, camPos, lightDir, lightColor, ambSky, ambGround, rim,
-            shadowOn, shadowStrength, shadowBias, shadowTexel, shadowSoft;
-    } u_{};
+    enum Feature : unsigned {
+        kUnlit = 1,
+        kWater = 2,
+        kTextured = 4,
+        kShadows = 8,
+        kSoftShadows = 16,
+        kSkyEnv = 32,
+    };
+    struct Variant {
+        unsigned features = 0;
+        GLname program = 0;
+        uint64_t cameraSerial = 0;
+        GLloc model, normalMat, viewProj, lightViewProj, time, uv, color, emission, smoothness,
+            metallic, camPos, lightDir, lightColor, ambSky, ambGround, rim, shadowStrength,
+            shadowBias, shadowTexel;
+    };
+    Variant* Use(unsigned features);
+    bool Compile(unsigned features, Variant& out, std::string* error);
+    void UploadCamera(Variant& v);
+
+    std::vector<Variant> variants_;
+    Variant* current_ = nullptr;
+    GLname white_ = 0;
+    bool soft_ = false;
+    uint64_t cameraSerial_ = 0;
+    CameraView camera_;
+    FrameLight light_;
+    int shadowRes_ = 0;
 };
 
 void SetBlend(bool blended, bool additive);
@@ -185,6 +212,10 @@ private:
     };
     std::unordered_map<const MeshRenderer*, CasterTrack> casters_;
     std::vector<const MeshItem*> still_, moving_;
+    // The frame map holds the static map everywhere but in dirty_ (texel rectangles x0, y0,
+    // x1, y1), where last frame's moving casters were drawn; only those are copied back.
+    bool frameValid_ = false;
+    std::vector<std::array<int, 4>> dirty_;
     int res_ = 2048;
     int allocated_ = 0;
     bool soft_ = true;

@@ -160,7 +160,8 @@ bool Renderer::Initialize(std::string* error) {
     c->shadow.SetResolution(host.shadowRes);
     c->shadow.SetSoft(!c->software);
 
-    if (!c->lit.Initialize(error) || !c->shadow.Initialize(error) ||
+    c->cache.Initialize();
+    if (!c->lit.Initialize(c->cache.white(), error) || !c->shadow.Initialize(error) ||
         !c->transparent.Initialize(error) || !c->sky.Initialize(error) ||
         !c->overlay.Initialize(error)) {
         c->lit.Release();
@@ -168,9 +169,9 @@ bool Renderer::Initialize(std::string* error) {
         c->transparent.Release();
         c->sky.Release();
         c->overlay.Release();
+        c->cache.Release();
         return false;
     }
-    c->cache.Initialize();
     c->fallback.color = Color(0.8f, 0.8f, 0.8f, 1.0f);
     c->hookId = Engine::Get().AddHook(Phase::Render, 0, [] {
         if (H().autoRender) Renderer::RenderFrame();

@@ -6,7 +6,10 @@
 
 namespace vx::shaders {
 
-inline constexpr const char* kLitVertex = R"(#version 330 core
+// The lit program is compiled in variants, one per kind of surface: the program text gets
+// "#version" and a #define for each feature a material uses (UNLIT, WATER, TEXTURED, SHADOWS,
+// SOFT_SHADOWS, SKY_ENV), so no pixel pays for work its material does not need.
+inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -15,46 +18,56 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform int uMode;
 uniform float uTime;
-out vec3 vWorldPos;
-out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+#ifndef UNLIT
+out vec3 vWorldPos;
+out vec3 vNormal;
+#endif
+#ifdef SHADOWS
 out vec4 vLightPos;
+#endif
 void main() {
     vec4 wp = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
-    if (uMode == 2) {
-        // Water: a slow swell.
-        wp.y += 0.012 * sin(wp.x * 2.3 + uTime * 1.7) * cos(wp.z * 1.9 - uTime * 1.3);
-    }
-    vWorldPos = wp.xyz;
-    vNormal = n;
+#ifdef WATER
+    // Water: a slow swell.
+    wp.y += 0.012 * sin(wp.x * 2.3 + uTime * 1.7) * cos(wp.z * 1.9 - uTime * 1.3);
+#endif
     vUV = aUV;
     vColor = aColor;
+#ifndef UNLIT
+    vec3 n = normalize(uNormalMat * aNormal);
+    vWorldPos = wp.xyz;
+    vNormal = n;
+#endif
+#ifdef SHADOWS
     // Normal offset keeps lit faces out of their own shadow.
     vLightPos = uLightViewProj * vec4(wp.xyz + n * 0.02, 1.0);
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorldPos;
-in vec3 vNormal;
+inline constexpr const char* kLitFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
+#ifndef UNLIT
+in vec3 vWorldPos;
+in vec3 vNormal;
+#endif
+#ifdef SHADOWS
 in vec4 vLightPos;
+#endif
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform sampler2D uEnv;
+uniform samplerCube uEnv;
 uniform vec4 uUV;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform float uMetallic;
-uniform int uMode;
 uniform float uTime;
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
@@ -62,11 +75,9 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uRim;
-uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowBias;
 uniform float uShadowTexel;
-uniform float uShadowSoft;
 
 const float PI = 3.14159265;
 
@@ -77,18 +88,16 @@ vec3 toSrgb(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 vec3 tonemap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
-vec2 equirect(vec3 d) {
-    float u = atan(d.z, d.x) / (2.0 * PI);
-    return vec2(u < 0.0 ? u + 1.0 : u, acos(clamp(d.y, -1.0, 1.0)) / PI);
-}
 
+#ifdef SHADOWS
 float shadowAt(float ndl) {
-    if (uShadowOn < 0.5) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = uShadowBias * (1.0 + 3.0 * (1.0 - ndl));
     float z = p.z - bias;
-    if (uShadowSoft < 0.5) return texture(uShadowMap, vec3(p.xy, z));
+#ifndef SOFT_SHADOWS
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     // Four bilinear comparisons: a 4x4-texel soft edge.
     float o = uShadowTexel * 0.9;
     float s = texture(uShadowMap, vec3(p.xy + vec2(o, o), z));
@@ -96,40 +105,49 @@ float shadowAt(float ndl) {
     s += texture(uShadowMap, vec3(p.xy + vec2(o, -o), z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-o, -o), z));
     return s * 0.25;
+#endif
 }
+#endif
 
 void main() {
+#ifdef TEXTURED
     vec4 base = uColor * vColor * texture(uTex, vUV * uUV.xy + uUV.zw);
-    if (uMode == 1) {
-        fragColor = base;
-        return;
-    }
+#else
+    vec4 base = uColor * vColor;
+#endif
+#ifdef UNLIT
+    fragColor = base;
+#else
     vec3 albedo = toLinear(base.rgb);
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
     vec3 V = normalize(uCamPos - vWorldPos);
     float alpha = base.a;
     float gloss = uSmoothness;
-    if (uMode == 2) {
-        // Ripples from a few crossing waves.
-        vec2 p = vWorldPos.xz;
-        float t = uTime;
-        vec2 g = vec2(0.0);
-        g += vec2(0.9, 0.4) * cos(dot(p, vec2(0.9, 0.4)) * 7.0 + t * 2.1);
-        g += vec2(-0.5, 0.8) * cos(dot(p, vec2(-0.5, 0.8)) * 9.0 + t * 2.7);
-        g += vec2(0.2, -1.0) * cos(dot(p, vec2(0.2, -1.0)) * 13.0 - t * 3.3) * 0.6;
-        g += vec2(-0.8, -0.6) * cos(dot(p, vec2(-0.8, -0.6)) * 17.0 + t * 4.1) * 0.4;
-        N = normalize(N + vec3(g.x, 0.0, g.y) * 0.09);
-        gloss = 0.92;
-        // Light caught by the ripples: bright moving lines over the deep colour.
-        float c1 = sin(dot(p, vec2(0.8, 0.6)) * 8.0 + t * 1.6 + g.x * 1.5);
-        float c2 = sin(dot(p, vec2(-0.6, 0.8)) * 9.0 - t * 1.3 + g.y * 1.5);
-        float caustic = pow(clamp(1.0 - abs(c1 + c2) * 0.5, 0.0, 1.0), 6.0);
-        albedo += vec3(0.35, 0.6, 0.7) * caustic * 0.45;
-    }
+#ifdef WATER
+    // Ripples from a few crossing waves.
+    vec2 p = vWorldPos.xz;
+    float t = uTime;
+    vec2 g = vec2(0.0);
+    g += vec2(0.9, 0.4) * cos(dot(p, vec2(0.9, 0.4)) * 7.0 + t * 2.1);
+    g += vec2(-0.5, 0.8) * cos(dot(p, vec2(-0.5, 0.8)) * 9.0 + t * 2.7);
+    g += vec2(0.2, -1.0) * cos(dot(p, vec2(0.2, -1.0)) * 13.0 - t * 3.3) * 0.6;
+    g += vec2(-0.8, -0.6) * cos(dot(p, vec2(-0.8, -0.6)) * 17.0 + t * 4.1) * 0.4;
+    N = normalize(N + vec3(g.x, 0.0, g.y) * 0.09);
+    gloss = 0.92;
+    // Light caught by the ripples: bright moving lines over the deep colour.
+    float c1 = sin(dot(p, vec2(0.8, 0.6)) * 8.0 + t * 1.6 + g.x * 1.5);
+    float c2 = sin(dot(p, vec2(-0.6, 0.8)) * 9.0 - t * 1.3 + g.y * 1.5);
+    float caustic = pow(clamp(1.0 - abs(c1 + c2) * 0.5, 0.0, 1.0), 6.0);
+    albedo += vec3(0.35, 0.6, 0.7) * caustic * 0.45;
+#endif
     vec3 L = uLightDir;
     float ndl = max(dot(N, L), 0.0);
+#ifdef SHADOWS
     float lit = mix(1.0, shadowAt(ndl), uShadowStrength);
+#else
+    float lit = 1.0;
+#endif
     vec3 ambient = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(L + V);
     float shininess = exp2(1.5 + gloss * 9.0);
@@ -143,15 +161,18 @@ void main() {
     // Reflections of the sky, strong on metals and water; wood only takes the ambient's.
     vec3 R = reflect(-V, N);
     vec3 env = mix(uAmbGround, uAmbSky * 1.6, clamp(R.y * 0.5 + 0.5, 0.0, 1.0)) * 0.6;
-    if (uMetallic > 0.01 || uMode == 2) env += toLinear(texture(uEnv, equirect(R)).rgb) * 2.0;
+#ifdef SKY_ENV
+    env += toLinear(texture(uEnv, R).rgb) * 2.0;
+#endif
     color += F * env * gloss * (0.35 + 0.65 * uMetallic);
     color += uRim * pow(1.0 - nv, 3.0) * (0.3 + 0.7 * ambient.b);
     color += toLinear(uEmission);
-    if (uMode == 2) {
-        float fres = pow(1.0 - nv, 3.0);
-        alpha = clamp(alpha + fres * 0.35 + specular * 0.02, 0.0, 1.0);
-    }
+#ifdef WATER
+    float fres = pow(1.0 - nv, 3.0);
+    alpha = clamp(alpha + fres * 0.35 + specular * 0.02, 0.0, 1.0);
+#endif
     fragColor = vec4(toSrgb(tonemap(color)), alpha);
+#endif
 }
 )";
 
@@ -204,27 +225,26 @@ void main() {
 }
 )";
 
+// The sky is a cube map looked up along the view ray. The ray's far-plane point is linear
+// across the screen, so it is worked out at the corners of one big triangle and
+// interpolated; the cube lookup needs no normalising.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProjRot;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 far = uInvViewProjRot * vec4(p, 1.0, 1.0);
+    vDir = far.w < 0.0 ? -far.xyz : far.xyz;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vDir;
 out vec4 fragColor;
-uniform mat4 uInvViewProjRot;
-uniform sampler2D uSky;
-const float PI = 3.14159265;
+uniform samplerCube uSky;
 void main() {
-    vec4 far = uInvViewProjRot * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(far.xyz / far.w);
-    float u = atan(d.z, d.x) / (2.0 * PI);
-    vec2 uv = vec2(u < 0.0 ? u + 1.0 : u, acos(clamp(d.y, -1.0, 1.0)) / PI);
-    fragColor = vec4(texture(uSky, uv).rgb, 1.0);
+    fragColor = vec4(texture(uSky, vDir).rgb, 1.0);
 }
 )";
 

@@ -1,6 +1,9 @@
 // The sun's shadow map.
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/ShaderSources.h"
@@ -156,14 +159,38 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
         glClear(GL_DEPTH_BUFFER_BIT);
         for (const MeshItem* m : still_) DrawCaster(*m, cache, stats);
         staticSignature_ = signature;
+        frameValid_ = false;
     }
     used_ = staticTex_;
     if (!moving_.empty()) {
+        // Copying the whole map each frame costs a software rasteriser more than drawing
+        // the ball: put back only where the moving casters were.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
-        glBlitFramebuffer(0, 0, res_, res_, 0, 0, res_, res_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (!frameValid_) {
+            glBlitFramebuffer(0, 0, res_, res_, 0, 0, res_, res_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            frameValid_ = true;
+        } else {
+            for (const auto& r : dirty_)
+                glBlitFramebuffer(r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3],
+                                  GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-        for (const MeshItem* m : moving_) DrawCaster(*m, cache, stats);
+        // From clip space to texels, with a margin for rasterisation rules.
+        auto texel = [&](float ndc, int margin) {
+            const int t = static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * res_)) + margin;
+            return std::clamp(t, 0, res_);
+        };
+        dirty_.clear();
+        for (const MeshItem* m : moving_) {
+            DrawCaster(*m, cache, stats);
+            const Bounds b =
+                m->renderer->mesh->bounds().Transformed(m->model).Transformed(light.viewProj);
+            if (b.empty()) continue;
+            std::array<int, 4> r = {texel(b.min.x, -2), texel(b.min.y, -2), texel(b.max.x, 3),
+                                    texel(b.max.y, 3)};
+            if (r[0] < r[2] && r[1] < r[3]) dirty_.push_back(r);
+        }
         used_ = frameTex_;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

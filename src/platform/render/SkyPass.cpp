@@ -1,6 +1,7 @@
 // The nebula and the star field that fill the sky behind everything opaque.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Time.h"
@@ -21,6 +22,64 @@ struct Lcg {
     }
 };
 
+// Side of a face of the sky's cube map: a little finer than the picture it is made from,
+// so the look stays that picture's.
+constexpr int kCubeSize = 256;
+
+// The sky picture (longitude across, the pole at the top) sampled as OpenGL's cube faces
+// see it: face f, row-major, rows from t = 0.
+void CubeFace(const Sprite& sky, int f, int n, std::vector<uint8_t>& out) {
+    out.resize(static_cast<size_t>(n) * n * 4);
+    const int w = sky.width, h = sky.height;
+    auto texel = [&](int x, int y, int c) {
+        x = ((x % w) + w) % w;
+        y = std::clamp(y, 0, h - 1);
+        return static_cast<float>(sky.pixels[(static_cast<size_t>(y) * w + x) * 4 + c]);
+    };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float s = 2.0f * (x + 0.5f) / n - 1.0f, t = 2.0f * (y + 0.5f) / n - 1.0f;
+            Vector3 d;
+            switch (f) {
+                case 0:
+                    d = Vector3(1, -t, -s);
+                    break;
+                case 1:
+                    d = Vector3(-1, -t, s);
+                    break;
+                case 2:
+                    d = Vector3(s, 1, t);
+                    break;
+                case 3:
+                    d = Vector3(s, -1, -t);
+                    break;
+                case 4:
+                    d = Vector3(s, -t, 1);
+                    break;
+                default:
+                    d = Vector3(-s, -t, -1);
+                    break;
+            }
+            d = glm::normalize(d);
+            float u = std::atan2(d.z, d.x) / (2.0f * Mathf::PI);
+            if (u < 0) u += 1.0f;
+            const float v = std::acos(Mathf::Clamp(d.y, -1.0f, 1.0f)) / Mathf::PI;
+            // Bilinear, as the picture was sampled before: across the seam in longitude,
+            // clamped at the poles.
+            const float fx = u * w - 0.5f, fy = v * h - 0.5f;
+            const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+            const float ax = fx - x0, ay = fy - y0;
+            uint8_t* o = &out[(static_cast<size_t>(y) * n + x) * 4];
+            for (int c = 0; c < 4; ++c) {
+                const float top = texel(x0, y0, c) * (1 - ax) + texel(x0 + 1, y0, c) * ax;
+                const float bottom =
+                    texel(x0, y0 + 1, c) * (1 - ax) + texel(x0 + 1, y0 + 1, c) * ax;
+                o[c] = static_cast<uint8_t>(
+                    std::clamp(top * (1 - ay) + bottom * ay + 0.5f, 0.0f, 255.0f));
+            }
+        }
+}
+
 }  // namespace
 
 bool SkyPass::Initialize(std::string* error) {
@@ -35,6 +94,8 @@ bool SkyPass::Initialize(std::string* error) {
     starTime_ = glGetUniformLocation(star_, "uTime");
     starTwinkle_ = glGetUniformLocation(star_, "uTwinkle");
     glGenVertexArrays(1, &emptyVao_);
+    // Filtering across the cube's face edges, so no seam shows in the sky.
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     version_ = -1;
     return true;
 }
@@ -53,13 +114,24 @@ void SkyPass::Ensure() {
     if (version_ == RenderSettings::starFieldVersion && texture_) return;
     const StarFieldSettings& st = RenderSettings::starField;
     SpritePtr neb = Textures::Nebula(512, 256, st);
-    if (texture_) glDeleteTextures(1, &texture_);
-    texture_ = MakeTexture(neb->width, neb->height, neb->pixels.data(), false, true);
+    if (!texture_) glGenTextures(1, &texture_);
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     glActiveTexture(GL_TEXTURE0 + kScratchUnit);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> face;
+    for (int f = 0; f < 6; ++f) {
+        CubeFace(*neb, f, kCubeSize, face);
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, kCubeSize, kCubeSize, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+    }
+    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     glActiveTexture(static_cast<GLenum>(unit));
 
     // Stars: uniform over the sphere; most faint, a few bright, white to blue or warm.
@@ -112,7 +184,7 @@ void SkyPass::Draw(const CameraView& cv, RenderStats& stats) {
     glUseProgram(sky_);
     glUniformMatrix4fv(skyInv_, 1, GL_FALSE, &inv[0][0]);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, texture_);
     glUniform1i(skyTex_, 0);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -13,6 +13,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -131,6 +132,50 @@ TEST_F(RendererTest, ObjectsAppearWhereTheCameraProjectsThem) {
     EXPECT_NEAR(empty.b, 128, 2);
 }
 
+// Every kind of surface has a program of its own: each draws (none falls back with an error)
+// and keeps its look: unlit shows its colour as it is, and the lit kinds are lit.
+TEST_F(RendererTest, EveryKindOfSurfaceDraws) {
+    auto texture = std::make_shared<Sprite>();
+    texture->width = texture->height = 4;
+    texture->pixels.assign(4 * 4 * 4, 255);
+    struct Kind {
+        const char* what;
+        std::function<void(Material&)> make;
+        bool exact;  // drawn in its plain colour
+    };
+    const std::vector<Kind> kinds = {
+        {"lit", [](Material&) {}, false},
+        {"lit, textured", [&](Material& m) { m.texture = texture; }, false},
+        {"metal (reflects the sky)", [](Material& m) { m.metallic = 1; }, false},
+        {"water", [](Material& m) { m.shading = Shading::Water; }, false},
+        {"unlit", [](Material& m) { m.shading = Shading::Unlit; }, true},
+        {"unlit, textured",
+         [&](Material& m) {
+             m.shading = Shading::Unlit;
+             m.texture = texture;
+         },
+         true},
+    };
+    MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    MakeLight(Vector3(0, -0.3f, 1));
+    MakeBox(Vector3(0, -1.6f, 6), Vector3(6, 0.2f, 6), Plain(Color(0.8f, 0.8f, 0.8f)));
+    MeshRenderer* box = MakeBox(Vector3(0, 0, 6), Vector3(2), Plain(Color(0.9f, 0.1f, 0.1f)));
+    for (const Kind& k : kinds) {
+        auto m = Plain(Color(0.9f, 0.1f, 0.1f));
+        k.make(*m);
+        box->material = m;
+        Log::Capture log;
+        Draw();
+        EXPECT_EQ(log.Count("[error]") + log.Count("variant"), 0) << k.what << ": " << log.Text();
+        Rgb c = At(Vector3(0, 0, 5));
+        EXPECT_GT(c.r, c.b * 2) << k.what;
+        if (k.exact) {
+            EXPECT_NEAR(c.r, 230, 2) << k.what;
+            EXPECT_NEAR(c.g, 26, 2) << k.what;
+        }
+    }
+}
+
 TEST_F(RendererTest, SwappedMaterialShowsAtTheNextFrame) {
     MakeCamera(Vector3(0), Vector3(0, 0, 1));
     MakeLight(Vector3(0, -0.3f, 1));
@@ -198,6 +243,37 @@ TEST_F(RendererTest, ShadowMapDarkensTheFloorUnderACaster) {
     Draw();
     EXPECT_GT(At(shadowed).sum(), lit.sum() * 0.9);
     EXPECT_LT(At(open).sum(), lit.sum() * 0.75);
+}
+
+// A caster moving frame after frame, stopping (it then counts as still) and moving again:
+// its shadow is always where it is now, and none is left where it was.
+TEST_F(RendererTest, ShadowOfAMovingCasterLeavesNoTrail) {
+    MakeCamera(Vector3(0, 12, 0), Vector3(0, 0, 0));
+    MakeLight(Vector3(0.6f, -1.0f, 0.0f));
+    MakeBox(Vector3(0, -0.1f, 0), Vector3(12, 0.2f, 10), Plain(Color(0.8f, 0.8f, 0.8f)));
+    MeshRenderer* block =
+        MakeBox(Vector3(-4, 1.5f, 0), Vector3(1.0f, 0.2f, 1.0f), Plain(Color(0.2f, 0.9f, 0.2f)));
+    // The shadow falls 0.4 to 1.4 to the right of the block (the light leans 0.6 per unit
+    // down); the steps are far apart so the block never hides where its shadow was.
+    auto shadowOf = [](float x) { return Vector3(x + 1.2f, 0, 0); };
+    Draw();
+    const int lit = At(Vector3(0, 0, 3.0f)).sum();
+    struct Step {
+        float x;
+        int frames;  // drawn at x; four or more and the block stands still
+    };
+    const Step steps[] = {{-4, 1}, {-1, 1}, {2, 1}, {-1, 5}, {2, 1}, {-4, 1}, {-1, 4}, {2, 1}};
+    float before = -4;
+    for (const Step& st : steps) {
+        block->transform()->SetPosition(Vector3(st.x, 1.5f, 0));
+        for (int i = 0; i < st.frames; ++i) Draw();
+        EXPECT_LT(At(shadowOf(st.x)).sum(), lit * 0.75) << "no shadow under the block at " << st.x;
+        if (st.x != before) {
+            EXPECT_GT(At(shadowOf(before)).sum(), lit * 0.9)
+                << "a shadow left at " << before << " after moving to " << st.x;
+        }
+        before = st.x;
+    }
 }
 
 TEST_F(RendererTest, BlendedSpritesAndParticlesBrightenWhatIsBehind) {
