@@ -52,12 +52,10 @@ protected:
         fs::create_directories(dir);
         PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
         Engine::Get().Reset();
-        SceneManager::ResetForTests();
         RegisterScenes();
     }
     void TearDown() override {
         Engine::Get().Reset();
-        SceneManager::ResetForTests();
         PreferenceStore::CloseInstance();
         fs::remove_all(dir);
     }

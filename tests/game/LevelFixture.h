@@ -89,7 +89,6 @@ protected:
         PreferenceStore::OpenDefault(dir_ / "prefs.sqlite3");
         Localization::SetSystemLanguageOverride("en_US");
         Engine::Get().Reset();
-        SceneManager::ResetForTests();
         SceneObject* gso = SceneObject::Create("GlobalSettings");
         gso->AddComponent<GlobalSettings>();
         ASSERT_NE(GlobalSettings::Instance(), nullptr);
@@ -97,7 +96,6 @@ protected:
 
     void TearDown() override {
         Engine::Get().Reset();
-        SceneManager::ResetForTests();
         PreferenceStore::CloseInstance();
         Localization::SetSystemLanguageOverride(std::nullopt);
         std::filesystem::remove_all(dir_);

@@ -31,13 +31,11 @@ protected:
         std::filesystem::create_directories(dir_);
         vx::PreferenceStore::OpenDefault(dir_ / "prefs.sqlite3");
         vx::Engine::Get().Reset();
-        vx::SceneManager::ResetForTests();
         vx::Input::Reset();
         vx::Screen::SetSize(540, 960);
     }
     void TearDown() override {
         vx::Engine::Get().Reset();
-        vx::SceneManager::ResetForTests();
         vx::Input::Reset();
         vx::Application::ClearQuit();
         vx::PreferenceStore::CloseInstance();

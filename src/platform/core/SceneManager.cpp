@@ -149,9 +149,4 @@ int SceneManager::SceneLoadCount() {
     return S().loads;
 }
 
-void SceneManager::ResetForTests() {
-    S().pending.clear();
-    S().pumpQueued = false;
-}
-
 }  // namespace vx

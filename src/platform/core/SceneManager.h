@@ -6,6 +6,7 @@
 // LoadSceneAsync builds the scene in the background at the end of the frame; its
 // progress then holds at 0.9 until allowSceneActivation, and it activates at the end of
 // a later frame. Loading a name that is not registered logs an error and changes nothing.
+// An engine reset forgets loads still pending (registrations stay).
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +40,6 @@ public:
     static std::string ActiveSceneName();
     static Scene& ActiveScene();
     static int SceneLoadCount();  // loads completed in this run
-
-    static void ResetForTests();  // forgets pending loads (not registrations)
 };
 
 }  // namespace vx

@@ -271,6 +271,19 @@ TEST_F(Lifecycle, AsyncLoadHoldsAtNinetyUntilAllowed) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"N.Awake", "N.OnEnable"}));
 }
 
+// A reset starts a new run: a load still pending from the last one never activates.
+TEST_F(Lifecycle, ResetForgetsLoadsStillPending) {
+    SceneManager::Register("Next", [](Scene&) { SceneObject::Create("nextRoot"); });
+    auto op = SceneManager::LoadSceneAsync("Next");
+    op->allowSceneActivation = false;
+    Frame();
+    Engine::Get().Reset();
+    op->allowSceneActivation = true;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(SceneObject::Find("nextRoot"), nullptr);
+    EXPECT_NE(SceneManager::ActiveSceneName(), "Next");
+}
+
 TEST_F(Lifecycle, TemplateConfiguresBeforeAwake) {
     struct Configured : Component {
         int value = 0;
