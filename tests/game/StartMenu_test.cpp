@@ -314,7 +314,6 @@ TEST_F(StartMenuTest, LanguageSwitchChangesEveryTextAndIsKept) {
     // A relaunch keeps the language.
     Localization::Instance().SetCurrentLanguage("English");
     Engine::Get().Reset();
-    SceneManager::ResetForTests();
     SceneManager::LoadScene("StartMenu");
     Frames(2);
     EXPECT_EQ(Localization::Instance().CurrentLanguage(), "Español");
