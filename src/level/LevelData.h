@@ -49,29 +49,48 @@ struct LevelItem {
 // Mechanisms placed by item lines, with their settings. Fences (lasers, gates) cover a
 // straight run of floor cells from `cell` to `to`; buttons drive the fence named by `drives`.
 enum class MechanismKind : std::uint8_t {
-    Laser,        // a laser fence: solid while on; a laser button toggles it
-    LaserButton,  // LaserButton, toggles its laser
-    Gate,         // a gate that sinks into the floor once its button is pressed
-    GateButton,   // GateOpener, one-shot
-    GoalLock,     // HoleLockOpener: the goal stays locked until this button is pressed
-    Cannon,       // CannonController, firing along `dir` (or at the ball with aim)
+    Laser,            // a laser fence: solid while on; switched by its buttons or timed
+    LaserButton,      // LaserButton, toggles its laser
+    LaserSlowButton,  // PlatformMove, one-shot: the laser goes off slowly until a reset
+    LaserReset,       // LaserActivatedTrigger: brings the laser and its buttons back
+    Gate,             // a gate that sinks into the floor once opened
+    GateButton,       // GateOpener, one-shot
+    Plate,            // LaserTrigger: holds its gate open while something rests on it
+    Plate4,           // LaserFourTrigger: four of them open their gate together
+    Box,              // a loose box the ball can push (onto a plate)
+    GoalLock,         // HoleLockOpener: the goal stays locked until this button is pressed
+    Cannon,           // CannonController, firing along `dir` (or at the ball with aim)
+    Barrier,          // an electric barrier, solid and crackling while on
+    BarrierSwitch,    // ElectricBarrierActivator, toggles its barrier
+    TrapTile,         // ButtonPath: turns its barrier back on, glows red
+    SafeTile,         // ButtonPathDummy: glows green
+    Platform,         // MovingPlatform over open space, carrying the ball
+    MoverButton,      // RingMover, one-shot: starts its platform
+    TurnGate,         // a bar that turns a quarter about its cell
+    TurnButton,       // Ring4PosMover: each press turns its gate 90 degrees
 };
 
 struct LevelMechanism {
     MechanismKind kind = MechanismKind::Laser;
-    std::string id;      // fences: the name buttons drive
-    std::string drives;  // buttons: the fence's id
-    int target = -1;     // buttons: index of the driven fence in LevelData::mechanisms
+    std::string id;      // fences, platforms, turn gates: the name buttons drive
+    std::string drives;  // buttons: the driven mechanism's id
+    int target = -1;     // buttons: index of the driven mechanism in LevelData::mechanisms
     Cell cell;
-    Cell to;                  // fences: the other end (the same cell for one tile)
-    std::vector<Cell> cells;  // fences: every cell covered, from `cell` to `to`
+    Cell to;                  // runs: the other end (the same cell for one tile)
+    std::vector<Cell> cells;  // runs: every cell covered, from `cell` to `to`
     vx::Vector3 position{0.0f};
-    bool startsOn = true;  // lasers: on at the start
-    Cell dir{1, 0};        // cannons: firing direction, one step along col or row
-    bool aim = false;      // cannons: turn towards the ball
-    float delay = 1.0f;    // cannons: first shot, seconds
-    float rate = 2.0f;     // cannons: seconds between shots
-    float speed = 100.0f;  // cannons: projectile force
+    bool startsOn = true;      // lasers, barriers: on at the start
+    float onSeconds = 0.0f;    // timed lasers: seconds on, then
+    float offSeconds = 0.0f;   //   seconds off, over and over (0: not timed)
+    Cell dir{1, 0};            // cannons: firing direction; runs: the step from `cell` to `to`
+    bool aim = false;          // cannons: turn towards the ball
+    float delay = 1.0f;        // cannons: first shot, seconds
+    float rate = 2.0f;         // cannons: seconds between shots
+    float speed = 100.0f;      // cannons: projectile force; platforms: units a second
+    float pause = 1.0f;        // platforms: seconds standing at each end
+    bool autoStart = true;     // platforms: move from the start, or wait for a mover button
+    float turnSeconds = 0.5f;  // turn gates: seconds a quarter turn takes
+    int order = 0;             // four-plate groups: 1 to 4 in file order
     int line = 0;
 };
 

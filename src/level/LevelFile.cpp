@@ -85,14 +85,81 @@ struct MechanismRule {
 };
 
 constexpr MechanismRule kMechanisms[] = {
-    {"laser", MechanismKind::Laser, "laser", "at=COLUMN,ROW id=NAME, to=COLUMN,ROW, start=on|off"},
+    {"laser", MechanismKind::Laser, "laser",
+     "at=COLUMN,ROW id=NAME, to=COLUMN,ROW, start=on|off, cycle=ON,OFF"},
     {"laser-button", MechanismKind::LaserButton, "laser button", "at=COLUMN,ROW drives=LASER"},
+    {"laser-slow-button", MechanismKind::LaserSlowButton, "slow laser button",
+     "at=COLUMN,ROW drives=LASER"},
+    {"laser-reset", MechanismKind::LaserReset, "laser reset zone", "at=COLUMN,ROW drives=LASER"},
     {"gate", MechanismKind::Gate, "gate", "at=COLUMN,ROW id=NAME, to=COLUMN,ROW"},
     {"gate-button", MechanismKind::GateButton, "gate button", "at=COLUMN,ROW drives=GATE"},
+    {"plate", MechanismKind::Plate, "pressure plate", "at=COLUMN,ROW drives=GATE"},
+    {"plate4", MechanismKind::Plate4, "four-plate plate", "at=COLUMN,ROW drives=GATE"},
+    {"box", MechanismKind::Box, "box", "at=COLUMN,ROW"},
     {"goal-lock", MechanismKind::GoalLock, "goal lock button", "at=COLUMN,ROW"},
     {"cannon", MechanismKind::Cannon, "cannon",
      "at=COLUMN,ROW, dir=north|south|east|west, aim=yes|no, delay=S, rate=S, speed=F"},
+    {"barrier", MechanismKind::Barrier, "barrier",
+     "at=COLUMN,ROW id=NAME, to=COLUMN,ROW, start=on|off"},
+    {"barrier-switch", MechanismKind::BarrierSwitch, "barrier switch",
+     "at=COLUMN,ROW drives=BARRIER"},
+    {"trap-tile", MechanismKind::TrapTile, "trap tile", "at=COLUMN,ROW drives=BARRIER"},
+    {"safe-tile", MechanismKind::SafeTile, "safe tile", "at=COLUMN,ROW"},
+    {"platform", MechanismKind::Platform, "platform",
+     "at=COLUMN,ROW id=NAME to=COLUMN,ROW, speed=UNITS, pause=S, start=auto|button"},
+    {"mover-button", MechanismKind::MoverButton, "mover button", "at=COLUMN,ROW drives=PLATFORM"},
+    {"turn-gate", MechanismKind::TurnGate, "turning gate", "at=COLUMN,ROW id=NAME, time=S"},
+    {"turn-button", MechanismKind::TurnButton, "turn button", "at=COLUMN,ROW drives=TURNGATE"},
 };
+
+// What a button may drive, and which driven things need one.
+MechanismKind DrivenKind(MechanismKind button) {
+    switch (button) {
+        case MechanismKind::LaserButton:
+        case MechanismKind::LaserSlowButton:
+        case MechanismKind::LaserReset:
+            return MechanismKind::Laser;
+        case MechanismKind::GateButton:
+        case MechanismKind::Plate:
+        case MechanismKind::Plate4:
+            return MechanismKind::Gate;
+        case MechanismKind::BarrierSwitch:
+        case MechanismKind::TrapTile:
+            return MechanismKind::Barrier;
+        case MechanismKind::MoverButton:
+            return MechanismKind::Platform;
+        case MechanismKind::TurnButton:
+            return MechanismKind::TurnGate;
+        default:
+            return button;  // drives nothing
+    }
+}
+bool IsButton(MechanismKind k) {
+    return DrivenKind(k) != k;
+}
+bool HasId(MechanismKind k) {
+    return k == MechanismKind::Laser || k == MechanismKind::Gate || k == MechanismKind::Barrier ||
+           k == MechanismKind::Platform || k == MechanismKind::TurnGate;
+}
+bool IsRun(MechanismKind k) {
+    return k == MechanismKind::Laser || k == MechanismKind::Gate || k == MechanismKind::Barrier ||
+           k == MechanismKind::Platform;
+}
+// The button line that opens or switches a kind, for messages.
+const char* ButtonWord(MechanismKind driven) {
+    switch (driven) {
+        case MechanismKind::Laser:
+            return "laser-button";
+        case MechanismKind::Gate:
+            return "gate-button, plate or plate4";
+        case MechanismKind::Barrier:
+            return "barrier-switch";
+        case MechanismKind::Platform:
+            return "mover-button";
+        default:
+            return "turn-button";
+    }
+}
 
 const MechanismRule* FindMechanism(std::string_view word) {
     for (const MechanismRule& rule : kMechanisms)
@@ -768,6 +835,85 @@ private:
         return {};
     }
 
+    bool Flag(const ListedMechanism& m, std::string_view key, std::string_view yes,
+              std::string_view no, bool& out) {
+        const Setting* st = m.Find(key);
+        if (!st) return true;
+        if (st->value != yes && st->value != no)
+            return Fail(m.line, st->column,
+                        std::string(key) + "=" + std::string(st->value) + " is not " +
+                            std::string(yes) + " or " + std::string(no) + "; expected " +
+                            std::string(key) + "=" + std::string(yes) + " or " + std::string(key) +
+                            "=" + std::string(no));
+        out = st->value == yes;
+        return true;
+    }
+
+    bool ParseRun(const ListedMechanism& m, LevelMechanism& out) {
+        const std::string label(m.rule->label);
+        if (const Setting* to = m.Find("to"))
+            if (!ParseCell(m, *to, out.to)) return false;
+        if (out.to.col != out.cell.col && out.to.row != out.cell.row)
+            return Fail(m.line, m.Find("to")->column,
+                        "the " + label + " runs from " + CellText(out.cell) + " to " +
+                            CellText(out.to) +
+                            "; expected a straight line (the same column or row)");
+        const int dc = (out.to.col > out.cell.col) - (out.to.col < out.cell.col);
+        const int dr = (out.to.row > out.cell.row) - (out.to.row < out.cell.row);
+        out.dir = {dc, dr};
+        for (Cell c = out.cell;; c = {c.col + dc, c.row + dr}) {
+            out.cells.push_back(c);
+            if (c == out.to) break;
+        }
+        out.position = (level_.CellCentre(out.cell) + level_.CellCentre(out.to)) * 0.5f;
+        return true;
+    }
+
+    bool ParseKindSettings(const ListedMechanism& m, LevelMechanism& out) {
+        switch (out.kind) {
+            case MechanismKind::Laser:
+            case MechanismKind::Barrier:
+                if (!Flag(m, "start", "on", "off", out.startsOn)) return false;
+                if (const Setting* st = m.Find("cycle")) {
+                    const std::size_t comma = st->value.find(',');
+                    Setting on = *st, off = *st;
+                    on.key = "cycle";
+                    on.value = st->value.substr(0, comma);
+                    off.value = comma == std::string_view::npos ? std::string_view()
+                                                                : st->value.substr(comma + 1);
+                    if (!ParseNumber(m, on, 0.2f, 60.0f, out.onSeconds) ||
+                        !ParseNumber(m, off, 0.2f, 60.0f, out.offSeconds))
+                        return Fail(m.line, st->column,
+                                    "cycle=" + std::string(st->value) +
+                                        " is not two numbers of seconds; expected "
+                                        "cycle=ON,OFF with each from 0.2 to 60, e.g. cycle=2,1.5");
+                }
+                return true;
+            case MechanismKind::Platform: {
+                if (!m.Find("to"))
+                    return Fail(m.line, m.column,
+                                "the platform has no to=; expected the cell where it turns back");
+                bool button = false;
+                if (!Flag(m, "start", "button", "auto", button)) return false;
+                out.autoStart = !button;
+                out.speed = 1.0f;
+                if (const Setting* st = m.Find("speed"))
+                    if (!ParseNumber(m, *st, 0.2f, 10.0f, out.speed)) return false;
+                if (const Setting* st = m.Find("pause"))
+                    if (!ParseNumber(m, *st, 0.0f, 30.0f, out.pause)) return false;
+                return true;
+            }
+            case MechanismKind::TurnGate:
+                if (const Setting* st = m.Find("time"))
+                    if (!ParseNumber(m, *st, 0.1f, 10.0f, out.turnSeconds)) return false;
+                return true;
+            case MechanismKind::Cannon:
+                return ParseCannon(m, out);
+            default:
+                return true;
+        }
+    }
+
     bool PlaceMechanisms() {
         for (const ListedMechanism& m : listedMechanisms_) {
             LevelMechanism out;
@@ -781,56 +927,31 @@ private:
             if (!ParseCell(m, *at, out.cell)) return false;
             out.to = out.cell;
             out.position = level_.CellCentre(out.cell);
-            const bool fence = out.kind == MechanismKind::Laser || out.kind == MechanismKind::Gate;
-            const bool button =
-                out.kind == MechanismKind::LaserButton || out.kind == MechanismKind::GateButton;
-            if (fence) {
+            if (HasId(out.kind)) {
                 const Setting* id = m.Find("id");
                 if (!id || id->value.empty())
                     return Fail(m.line, m.column,
                                 "the " + label +
-                                    " has no id=; expected a name its button "
-                                    "drives, e.g. id=A");
+                                    " has no id=; expected a name its button drives, e.g. id=A");
                 for (const LevelMechanism& o : level_.mechanisms)
                     if (o.id == id->value)
                         return Fail(m.line, id->column,
                                     "id=" + std::string(id->value) + " is taken (line " +
                                         std::to_string(o.line) + "); expected a new name");
                 out.id = std::string(id->value);
-                if (const Setting* to = m.Find("to"))
-                    if (!ParseCell(m, *to, out.to)) return false;
-                if (out.to.col != out.cell.col && out.to.row != out.cell.row)
-                    return Fail(m.line, m.Find("to")->column,
-                                "the " + label + " runs from " + CellText(out.cell) + " to " +
-                                    CellText(out.to) +
-                                    "; expected a straight line (the same column or row)");
-                const int dc = (out.to.col > out.cell.col) - (out.to.col < out.cell.col);
-                const int dr = (out.to.row > out.cell.row) - (out.to.row < out.cell.row);
-                for (Cell c = out.cell;; c = {c.col + dc, c.row + dr}) {
-                    out.cells.push_back(c);
-                    if (c == out.to) break;
-                }
-                if (const Setting* st = m.Find("start")) {
-                    if (st->value != "on" && st->value != "off")
-                        return Fail(m.line, st->column,
-                                    "start=" + std::string(st->value) +
-                                        " is not on or off; expected start=on or start=off");
-                    out.startsOn = st->value == "on";
-                }
-                Vector2Sum(out);
             }
-            if (button) {
+            if (IsRun(out.kind) && !ParseRun(m, out)) return false;
+            if (!ParseKindSettings(m, out)) return false;
+            if (IsButton(out.kind)) {
                 const Setting* drives = m.Find("drives");
                 if (!drives || drives->value.empty())
                     return Fail(m.line, m.column,
                                 "the " + label + " drives nothing; expected drives=NAME, the id " +
-                                    "of the " +
-                                    (out.kind == MechanismKind::LaserButton ? "laser" : "gate") +
+                                    "of the " + MechanismWords(DrivenKind(out.kind)) +
                                     " it switches");
                 out.drives = std::string(drives->value);
             }
             if (out.kind == MechanismKind::Cannon) {
-                if (!ParseCannon(m, out)) return false;
                 const Tile t = level_.At(out.cell);
                 if (t != Tile::Floor && t != Tile::Wall)
                     return Fail(m.line, at->column,
@@ -840,7 +961,12 @@ private:
             }
             level_.mechanisms.push_back(std::move(out));
         }
-        // Cells: every fence and button on free floor.
+        return PlaceCells() && LinkButtons();
+    }
+
+    // Every mechanism on free floor; a platform's run over open space ('-'), with floor
+    // before and after it to get on and off.
+    bool PlaceCells() {
         for (int i = 0; i < static_cast<int>(level_.mechanisms.size()); ++i) {
             const LevelMechanism& mm = level_.mechanisms[i];
             if (mm.kind == MechanismKind::Cannon) {
@@ -853,6 +979,28 @@ private:
                                         "); expected one cannon a cell");
                 continue;
             }
+            if (mm.kind == MechanismKind::Platform) {
+                if (mm.cell == mm.to)
+                    return Fail(
+                        mm.line, 1,
+                        "the platform from " + CellText(mm.cell) + " to " + CellText(mm.to) +
+                            " goes nowhere; expected to= another cell of its column or row");
+                for (Cell c : mm.cells)
+                    if (level_.At(c) != Tile::Empty)
+                        return Fail(mm.line, 1,
+                                    CellText(c) + " is " + TileWords(level_.At(c)) +
+                                        "; expected open space ('-') under the platform's way");
+                const Cell before{mm.cell.col - mm.dir.col, mm.cell.row - mm.dir.row};
+                const Cell after{mm.to.col + mm.dir.col, mm.to.row + mm.dir.row};
+                for (Cell c : {before, after})
+                    if (level_.At(c) != Tile::Floor)
+                        return Fail(mm.line, 1,
+                                    "the platform from " + CellText(mm.cell) + " to " +
+                                        CellText(mm.to) + " has no floor at " + CellText(c) +
+                                        "; expected floor ('.') before and after its way, to "
+                                        "get on and off");
+                continue;
+            }
             const std::vector<Cell> cells =
                 mm.cells.empty() ? std::vector<Cell>{mm.cell} : mm.cells;
             for (Cell c : cells) {
@@ -863,12 +1011,16 @@ private:
                                     "the " + MechanismWords(mm.kind));
             }
         }
-        // References: each button drives a fence of its kind; each fence has a button.
+        return true;
+    }
+
+    // Each button drives a mechanism of its kind; each one that needs a button has one.
+    bool LinkButtons() {
+        const int n = static_cast<int>(level_.mechanisms.size());
         for (LevelMechanism& mm : level_.mechanisms) {
             if (mm.drives.empty()) continue;
-            const MechanismKind want =
-                mm.kind == MechanismKind::LaserButton ? MechanismKind::Laser : MechanismKind::Gate;
-            for (int j = 0; j < static_cast<int>(level_.mechanisms.size()); ++j)
+            const MechanismKind want = DrivenKind(mm.kind);
+            for (int j = 0; j < n; ++j)
                 if (level_.mechanisms[j].id == mm.drives && level_.mechanisms[j].kind == want)
                     mm.target = j;
             if (mm.target < 0)
@@ -877,18 +1029,43 @@ private:
                                 mm.drives + "', which is not a " + MechanismWords(want) +
                                 " of this level; expected the id of a " + MechanismWords(want));
         }
-        for (int j = 0; j < static_cast<int>(level_.mechanisms.size()); ++j) {
-            const LevelMechanism& fence = level_.mechanisms[j];
-            if (fence.id.empty()) continue;
-            bool driven = false;
-            for (const LevelMechanism& b : level_.mechanisms) driven = driven || b.target == j;
-            if (!driven)
-                return Fail(
-                    fence.line, 1,
-                    "no button drives the " + std::string(MechanismWords(fence.kind)) + " " +
-                        fence.id + "; expected a " +
-                        (fence.kind == MechanismKind::Laser ? "laser-button" : "gate-button") +
-                        " line with drives=" + fence.id);
+        for (int j = 0; j < n; ++j) {
+            const LevelMechanism& driven = level_.mechanisms[j];
+            if (driven.id.empty()) continue;
+            int drivers = 0, plates4 = 0, toggles = 0;
+            for (LevelMechanism& b : level_.mechanisms) {
+                if (b.target != j) continue;
+                ++drivers;
+                if (b.kind == MechanismKind::Plate4) b.order = ++plates4;
+                if (b.kind == MechanismKind::LaserButton) ++toggles;
+            }
+            const bool needsOne =
+                !(driven.kind == MechanismKind::Laser && driven.onSeconds > 0.0f) &&
+                !(driven.kind == MechanismKind::Platform && driven.autoStart);
+            if (needsOne && drivers == 0)
+                return Fail(driven.line, 1,
+                            "no button drives the " + std::string(MechanismWords(driven.kind)) +
+                                " " + driven.id + "; expected a " + ButtonWord(driven.kind) +
+                                " line with drives=" + driven.id);
+            int switches = 0;
+            for (const LevelMechanism& b : level_.mechanisms)
+                switches += b.target == j && b.kind == MechanismKind::BarrierSwitch ? 1 : 0;
+            if (driven.kind == MechanismKind::Barrier && switches == 0)
+                return Fail(driven.line, 1,
+                            "no barrier-switch drives the barrier " + driven.id +
+                                "; expected a barrier-switch line with drives=" + driven.id +
+                                " (trap tiles only turn it back on)");
+            if (plates4 != 0 && plates4 != 4)
+                return Fail(driven.line, 1,
+                            "the gate " + driven.id + " has " + std::to_string(plates4) +
+                                " plate4 lines; expected four plates for a four-plate gate");
+            for (const LevelMechanism& b : level_.mechanisms)
+                if (b.target == j && b.kind == MechanismKind::LaserReset && toggles == 0)
+                    return Fail(b.line, 1,
+                                "the laser reset zone drives " + driven.id +
+                                    ", which has no laser-button; expected a laser-button line "
+                                    "with drives=" +
+                                    driven.id + " for the zone to bring back");
         }
         int locks = 0;
         for (const LevelMechanism& mm : level_.mechanisms)
@@ -896,11 +1073,6 @@ private:
                 return Fail(mm.line, 1,
                             "a second goal-lock; expected one button for the level's one goal");
         return true;
-    }
-
-    // A fence's position: the middle of its run.
-    void Vector2Sum(LevelMechanism& m) const {
-        m.position = (level_.CellCentre(m.cell) + level_.CellCentre(m.to)) * 0.5f;
     }
 
     bool ParseCannon(const ListedMechanism& m, LevelMechanism& out) {

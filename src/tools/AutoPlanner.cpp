@@ -721,9 +721,21 @@ AutoRoute PlanRoute(const LevelData& level) {
 namespace {
 
 bool Blocks(const LevelMechanism& m, bool flipped) {
-    if (m.kind == MechanismKind::Gate) return !flipped;
-    if (m.kind == MechanismKind::Laser) return m.startsOn != flipped;
-    return false;
+    switch (m.kind) {
+        case MechanismKind::Gate:
+            return !flipped;
+        case MechanismKind::Laser:
+            // A timed fence is passed by waiting for its gap, not planned around.
+            return m.onSeconds <= 0.0f && m.startsOn != flipped;
+        case MechanismKind::Barrier:
+            return m.startsOn != flipped;
+        default:
+            return false;
+    }
+}
+
+bool Toggles(MechanismKind k) {
+    return k == MechanismKind::LaserButton || k == MechanismKind::BarrierSwitch;
 }
 
 // Cells a fixed cannon fires over, up to the first wall or the board's edge.
@@ -764,36 +776,61 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
         return stages;
     }
     const int n = static_cast<int>(level.mechanisms.size());
-    std::vector<bool> flipped(static_cast<size_t>(n), false),
-        pressed(static_cast<size_t>(n), false);
+    auto index = [&](Cell c) { return c.row * level.width + c.col; };
+    std::vector<bool> flipped(static_cast<size_t>(n), false), used(static_cast<size_t>(n), false);
     bool goalLocked = false;
     for (const LevelMechanism& m : level.mechanisms)
         goalLocked = goalLocked || m.kind == MechanismKind::GoalLock;
-    // What the planner sees as walls now: closed fences, cannons and their lines of fire,
-    // and laser buttons already pressed (a second press would switch the laser back on).
     Cell at = level.ballStart;
+    // What the planner sees as walls now: closed fences, cannons and their lines of fire,
+    // trap tiles, turning gates, boxes, and switches already pressed (a second press would
+    // switch the laser or barrier back on).
     auto walls = [&]() {
         std::vector<Tile> tiles = level.tiles;
-        auto wall = [&](Cell c) { tiles[c.row * level.width + c.col] = Tile::Wall; };
+        auto wall = [&](Cell c) {
+            if (!(c == at)) tiles[index(c)] = Tile::Wall;
+        };
         for (int i = 0; i < n; ++i) {
             const LevelMechanism& m = level.mechanisms[i];
             if (Blocks(m, flipped[i]))
                 for (Cell c : m.cells) wall(c);
-            if (m.kind == MechanismKind::Cannon) {
-                wall(m.cell);
-                if (!m.aim)
-                    for (Cell c : LineOfFire(level, m)) wall(c);
+            switch (m.kind) {
+                case MechanismKind::Cannon:
+                    wall(m.cell);
+                    if (!m.aim)
+                        for (Cell c : LineOfFire(level, m)) wall(c);
+                    break;
+                case MechanismKind::TrapTile:
+                case MechanismKind::TurnGate:
+                case MechanismKind::Box:
+                    wall(m.cell);
+                    break;
+                default:
+                    if (Toggles(m.kind) && used[i]) wall(m.cell);
+                    break;
             }
-            if (m.kind == MechanismKind::LaserButton && pressed[i] && !(m.cell == at)) wall(m.cell);
         }
         return tiles;
     };
-    for (int guard = 0; guard <= n; ++guard) {
+    // A leg that ends on a cell: the planner's goal moved there, no coins on the way.
+    auto legTo = [&](const std::vector<Tile>& tiles, Cell target) {
+        LevelData leg = level;
+        leg.tiles = tiles;
+        leg.tiles[index(level.goal)] = Tile::Wall;
+        leg.tiles[index(target)] = Tile::Goal;
+        leg.goal = target;
+        leg.goalPosition = level.CellCentre(target);
+        leg.ballStart = at;
+        leg.ballStartPosition = level.CellCentre(at);
+        leg.items.clear();
+        AutoRoute route = PlanRoute(leg);
+        route.visits.clear();
+        return route;
+    };
+    for (int guard = 0; guard <= 2 * n; ++guard) {
         std::vector<Tile> tiles = walls();
         const std::vector<int> dist = Steps(level, tiles, at);
-        const bool goalOpen =
-            !goalLocked && dist[level.goal.row * level.width + level.goal.col] >= 0;
-        if (goalOpen) {
+        if (!goalLocked && dist[index(level.goal)] >= 0) {
             LevelData last = level;
             last.tiles = tiles;
             last.ballStart = at;
@@ -801,44 +838,90 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
             stages.push_back(PlanRoute(last));
             return stages;
         }
-        // The nearest button that does something still needed.
-        int best = -1;
+        // The nearest thing to do that opens something still needed: a button, or a ride
+        // on a moving platform to floor not reached yet.
+        int best = -1, bestDist = 0;
+        Cell bestCell{};
         for (int i = 0; i < n; ++i) {
             const LevelMechanism& m = level.mechanisms[i];
-            const bool useful =
-                (m.kind == MechanismKind::GoalLock && goalLocked && !pressed[i]) ||
-                ((m.kind == MechanismKind::LaserButton || m.kind == MechanismKind::GateButton) &&
-                 !pressed[i] && Blocks(level.mechanisms[m.target], flipped[m.target]));
-            const int d = dist[m.cell.row * level.width + m.cell.col];
-            if (useful && d >= 0 &&
-                (best < 0 || d < dist[level.mechanisms[best].cell.row * level.width +
-                                      level.mechanisms[best].cell.col]))
+            Cell cell = m.cell;
+            bool useful = false;
+            switch (m.kind) {
+                case MechanismKind::GoalLock:
+                    useful = goalLocked && !used[i];
+                    break;
+                case MechanismKind::LaserButton:
+                case MechanismKind::GateButton:
+                case MechanismKind::BarrierSwitch:
+                    useful = !used[i] && Blocks(level.mechanisms[m.target], flipped[m.target]);
+                    break;
+                case MechanismKind::MoverButton:
+                    useful = !used[i] && !flipped[m.target];
+                    break;
+                case MechanismKind::Platform: {
+                    const Cell landing{m.to.col + m.dir.col, m.to.row + m.dir.row};
+                    cell = {m.cell.col - m.dir.col, m.cell.row - m.dir.row};
+                    useful = (m.autoStart || flipped[i]) && dist[index(landing)] < 0;
+                    break;
+                }
+                default:
+                    break;
+            }
+            const int d = dist[index(cell)];
+            if (useful && d >= 0 && (best < 0 || d < bestDist)) {
                 best = i;
+                bestDist = d;
+                bestCell = cell;
+            }
         }
         if (best < 0) break;
-        const LevelMechanism& button = level.mechanisms[best];
-        LevelData leg = level;
-        leg.tiles = tiles;
-        leg.tiles[level.goal.row * level.width + level.goal.col] = Tile::Wall;
-        leg.tiles[button.cell.row * level.width + button.cell.col] = Tile::Goal;
-        leg.goal = button.cell;
-        leg.goalPosition = level.CellCentre(button.cell);
-        leg.ballStart = at;
-        leg.ballStartPosition = level.CellCentre(at);
-        leg.items.clear();
-        leg.holes = level.holes;
-        AutoRoute route = PlanRoute(leg);
-        route.visits.clear();
-        stages.push_back(std::move(route));
-        pressed[best] = true;
-        if (button.kind == MechanismKind::GoalLock)
+        const LevelMechanism& m = level.mechanisms[best];
+        if (!(bestCell == at)) stages.push_back(legTo(tiles, bestCell));
+        if (m.kind == MechanismKind::Platform) {
+            // Wait at the platform's end, get on, ride, get off on the far side.
+            AutoRoute ride;
+            ride.ok = true;
+            ride.ride = best;
+            const Cell landing{m.to.col + m.dir.col, m.to.row + m.dir.row};
+            for (Cell c : {bestCell, landing}) {
+                AutoRoute::Sample sample;
+                sample.p = Flat(level.CellCentre(c));
+                ride.samples.push_back(sample);
+            }
+            const float way = static_cast<float>(m.cells.size() - 1);
+            ride.plannedSeconds = 2.0f * (way / std::max(m.speed, 0.1f) + m.pause) + 4.0f;
+            stages.push_back(std::move(ride));
+            at = landing;
+            continue;
+        }
+        used[best] = true;
+        if (m.kind == MechanismKind::GoalLock)
             goalLocked = false;
         else
-            flipped[button.target] = true;
-        at = button.cell;
+            flipped[m.target] = true;
+        at = bestCell;
+        if (Toggles(m.kind)) {
+            // Step off a switch onto the free cell beside it nearest the goal, so that no
+            // later leg rolls back over it (and switches it back).
+            const std::vector<Tile> next = walls();
+            const std::vector<int> toGoal = Steps(level, next, level.goal);
+            Cell off{-1, -1};
+            for (Cell c : {Cell{at.col, at.row + 1}, Cell{at.col - 1, at.row},
+                           Cell{at.col + 1, at.row}, Cell{at.col, at.row - 1}}) {
+                if (!level.Inside(c) || next[index(c)] != Tile::Floor) continue;
+                if (off.col < 0 ||
+                    (toGoal[index(c)] >= 0 &&
+                     (toGoal[index(off)] < 0 || toGoal[index(c)] < toGoal[index(off)])))
+                    off = c;
+            }
+            if (off.col >= 0) {
+                stages.push_back(legTo(next, off));
+                at = off;
+            }
+        }
     }
     AutoRoute none;
-    none.error = "no order of the level's buttons opens the way to the goal";
+    none.error = "no order of the level's buttons and platforms opens the way to the goal";
     stages.push_back(none);
     return stages;
 }

@@ -37,6 +37,9 @@ struct AutoRoute {
     float plannedSeconds = 0.0f;  // the speed profile's time from start to goal
     int plannedCoins = 0;         // coins on the route
     int plannedScore = 0;         // coins as counted, with the power-up's multiplier
+    // A leg that rides the platform LevelData::mechanisms[ride]: from its first sample (where
+    // the ball waits and gets on) to its last (where it gets off); -1 for a rolled route.
+    int ride = -1;
 };
 
 // Plans the route for a level: a grid search over the floor that keeps a margin from holes,

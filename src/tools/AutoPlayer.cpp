@@ -7,6 +7,8 @@
 
 #include "ball/PlayerController.h"
 #include "level/FallInHole.h"
+#include "mechanisms/MovingPlatform.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -73,6 +75,76 @@ void AutoPlayer::Start() {
         Finish("no route", false);
         return;
     }
+    BeginLeg();
+}
+
+void AutoPlayer::BeginLeg() {
+    progress_ = 0;
+    nextVisit_ = 0;
+    passing_ = -1;
+    ridePhase_ = 0;
+    crossings_.clear();
+    platform_.reset();
+    if (route_.ride >= 0) {
+        platform_ = SceneObject::Find("Platform_" + level->mechanisms[route_.ride].id);
+        return;
+    }
+    // Where the route passes through a timed fence's beams (with the ball's radius).
+    for (int i = 0; i < static_cast<int>(level->mechanisms.size()); ++i) {
+        const LevelMechanism& m = level->mechanisms[i];
+        if (m.kind != MechanismKind::Laser || m.onSeconds <= 0.0f) continue;
+        Crossing c{i, -1, -1};
+        for (int k = 0; k < static_cast<int>(route_.samples.size()); ++k) {
+            const Vector2 q = route_.samples[k].p;
+            bool inside = false;
+            for (Cell cell : m.cells) {
+                const Vector2 centre = Flat(level->CellCentre(cell));
+                const bool alongCols = m.cell.row == m.to.row;
+                const float across =
+                    alongCols ? std::fabs(q.y - centre.y) : std::fabs(q.x - centre.x);
+                const float along =
+                    alongCols ? std::fabs(q.x - centre.x) : std::fabs(q.y - centre.y);
+                inside = inside || (across < 0.5f && along <= 0.5f);
+            }
+            if (inside) {
+                if (c.first < 0) c.first = k;
+                c.last = k;
+            } else if (c.first >= 0) {
+                crossings_.push_back(c);
+                c = Crossing{i, -1, -1};
+            }
+        }
+        if (c.first >= 0) crossings_.push_back(c);
+    }
+}
+
+int AutoPlayer::LaserHold(const Vector2& p) {
+    (void)p;
+    for (int i = 0; i < static_cast<int>(crossings_.size()); ++i) {
+        const Crossing& c = crossings_[i];
+        if (progress_ > c.last) continue;  // behind the ball
+        if (i == passing_) return -1;
+        const LevelMechanism& m = level->mechanisms[c.laser];
+        // What a player sees: the fence's light and how long it has been out.
+        SceneObject* fence = SceneObject::Find("LaserPlatform_" + m.id);
+        const Animator* anim = fence ? fence->GetComponent<Animator>() : nullptr;
+        const float cycle = m.onSeconds + m.offSeconds;
+        float phase = 0.0f;
+        if (anim) phase = std::fmod(anim->normalizedTime(), 1.0f) * cycle;
+        const float offLeft = phase >= m.onSeconds ? cycle - phase : 0.0f;
+        // Rolling from a stop through the beams (about a tile and a half) takes a second.
+        const float needed =
+            1.1f + 0.6f * static_cast<float>(c.last - c.first) * AutoRoute::kSpacing;
+        if (offLeft >= needed) {
+            passing_ = i;
+            return -1;
+        }
+        // Wait far enough before the beams that a touch is impossible.
+        int hold = c.first;
+        while (hold > 0 && route_.samples[c.first].s - route_.samples[hold].s < 0.35f) --hold;
+        return hold;
+    }
+    return -1;
 }
 
 int AutoPlayer::CoinsLeft() const {
@@ -133,12 +205,15 @@ void AutoPlayer::Update() {
 
 void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     // A leg to a button ends once the ball is on it; the next leg starts from there.
-    if (stage_ + 1 < stages_.size() && !route_.samples.empty() &&
+    if (stage_ + 1 < stages_.size() && route_.ride < 0 && !route_.samples.empty() &&
         progress_ + 3 >= static_cast<int>(route_.samples.size()) &&
         Len(p - route_.samples.back().p) < 0.25f) {
         route_ = stages_[++stage_];
-        progress_ = 0;
-        nextVisit_ = 0;
+        BeginLeg();
+    }
+    if (route_.ride >= 0) {
+        Ride(p, v);
+        return;
     }
     const auto& s = route_.samples;
     const int last = static_cast<int>(s.size()) - 1;
@@ -156,6 +231,8 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
         gate = visit.sample;
         break;
     }
+    // Before a timed fence: wait for its gap.
+    if (const int hold = LaserHold(p); hold >= 0 && hold < gate) gate = std::max(hold, progress_);
 
     // Where on the route the ball is: the nearest sample a little behind or ahead.
     int best = progress_;
@@ -186,6 +263,16 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
         const float arrive = std::sqrt(2.0f * AutoRoute::kBrake * distance) + 0.3f;
         wanted = toTarget / distance * std::min(cruise, held ? arrive : cruise);
     }
+    if (trace)
+        std::fprintf(
+            stderr,
+            "t %6.2f  at %6.2f %6.2f  route %4d/%d s %6.2f off %.2f  speed %.2f want %.2f\n",
+            static_cast<double>(controller->playedSeconds), p.x, p.y, progress_, last,
+            s[progress_].s, bestD, speed, Len(wanted));
+    Tilt(wanted, v);
+}
+
+void AutoPlayer::Tilt(const Vector2& wanted, const Vector2& v) {
     Vector2 a = (wanted - v) * kVelocityGain / accelPerG_;
     const float biggest = std::max(std::fabs(a.x), std::fabs(a.y));
     if (biggest > kMaxTilt) a *= kMaxTilt / biggest;  // keep the direction when it saturates
@@ -194,11 +281,57 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     GlobalSettings* gs = GlobalSettings::Instance();
     const Vector2 c = gs ? gs->calibration : Vector2(0.0f);
     const float x = c.x + a.x, y = c.y + a.y;
-    if (trace)
-        std::fprintf(stderr,
-                     "t %6.2f  at %6.2f %6.2f  route %4d/%d s %6.2f off %.2f  speed %.2f want "
-                     "%.2f  tilt %+.3f %+.3f\n",
-                     static_cast<double>(controller->playedSeconds), p.x, p.y, progress_, last,
-                     s[progress_].s, bestD, speed, Len(wanted), a.x, a.y);
     Input::FeedAcceleration(Vector3(x, y, -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))));
+}
+
+void AutoPlayer::Ride(const Vector2& p, const Vector2& v) {
+    const LevelMechanism& m = level->mechanisms[route_.ride];
+    const Vector2 boarding = route_.samples.front().p, landing = route_.samples.back().p;
+    const auto* mover = platform_ ? platform_->GetComponent<MovingPlatform>() : nullptr;
+    if (!mover) {
+        Finish("no platform", false);
+        return;
+    }
+    const Vector2 deck = LevelFromWorld(platform_->transform()->position());
+    const Vector2 near = Flat(level->CellCentre(m.cell)), far = Flat(level->CellCentre(m.to));
+    // Where in its round it is: standing at the near end, going, standing at the far end.
+    const float way = Len(far - near);
+    const double oneWay = way / std::max(mover->speed, 0.01f);
+    const double cycle = 2.0 * (oneWay + mover->pause);
+    const double t = std::fmod(mover->travelledSeconds(), cycle);
+    // Seek a point, arriving there slowly; ride: keep to the deck's centre as it goes.
+    auto seek = [&](Vector2 target, Vector2 carried, float cruise) {
+        const Vector2 d = target - p;
+        const float dist = Len(d);
+        Vector2 wanted = carried;
+        if (dist > 1e-3f)
+            wanted +=
+                d / dist * std::min(cruise, std::sqrt(2.0f * AutoRoute::kBrake * dist) * 0.8f);
+        Tilt(wanted, v);
+    };
+    Vector2 deckVelocity(0.0f);
+    if (t >= mover->pause && t < mover->pause + oneWay)
+        deckVelocity = (far - near) / way * mover->speed;
+    if (t >= 2.0 * mover->pause + oneWay) deckVelocity = (near - far) / way * mover->speed;
+    switch (ridePhase_) {
+        case 0:  // wait on the floor until it stands at the near end with time to get on
+            seek(boarding, Vector2(0.0f), 0.8f);
+            if (mover->moving && Len(deck - near) < 0.03f && t < mover->pause - 1.2) ridePhase_ = 1;
+            break;
+        case 1:  // roll onto its middle
+            seek(deck, deckVelocity, 0.9f);
+            if (Len(p - deck) < 0.12f) ridePhase_ = 2;
+            break;
+        case 2:  // keep still on it until it stands at the far end
+            seek(deck, deckVelocity, 0.6f);
+            if (Len(deck - far) < 0.03f && t >= mover->pause + oneWay) ridePhase_ = 3;
+            break;
+        default:  // get off; the next leg starts on the floor
+            seek(landing, Vector2(0.0f), 0.8f);
+            if (Len(p - landing) < 0.25f && stage_ + 1 < stages_.size()) {
+                route_ = stages_[++stage_];
+                BeginLeg();
+            }
+            break;
+    }
 }

@@ -49,13 +49,28 @@ public:
     void Update() override;
 
 private:
+    // A timed laser fence the route crosses: the route samples inside its reach.
+    struct Crossing {
+        int laser = 0;  // index into LevelData::mechanisms
+        int first = 0, last = 0;
+    };
+    void BeginLeg();
     void Steer(const vx::Vector2& p, const vx::Vector2& v);
+    // Tilt that brings the ball's velocity to `wanted` (level x, z).
+    void Tilt(const vx::Vector2& wanted, const vx::Vector2& v);
+    void Ride(const vx::Vector2& p, const vx::Vector2& v);
+    // Where the sample holding the ball before a timed fence is, or -1 when it may go on.
+    int LaserHold(const vx::Vector2& p);
     void Finish(const char* how, bool wasCleared);
     int CoinsLeft() const;
 
     AutoRoute route_;
     std::vector<AutoRoute> stages_;  // legs to the buttons, then the route into the goal
     size_t stage_ = 0;
+    std::vector<Crossing> crossings_;  // of the leg under way
+    int passing_ = -1;                 // the crossing the ball was let through
+    int ridePhase_ = 0;                // 0 wait, 1 get on, 2 ride, 3 get off
+    vx::Ref<vx::SceneObject> platform_;
     vx::Ref<vx::SceneObject> ball_;
     int coinsAtStart_ = 0;
     int progress_ = 0;   // route sample the ball has reached

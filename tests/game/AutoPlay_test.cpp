@@ -95,14 +95,21 @@ TEST_P(ShippedLevel, BoardFitsThePortraitCameraAndTheRouteKeepsItsMargin) {
     EXPECT_LE(level.height, 20);
     EXPECT_GT(level.height, level.width);
 
-    const AutoRoute route = PlanRoute(level);
-    ASSERT_TRUE(route.ok) << route.error;
-    EXPECT_GE(route.plannedCoins, TwoThirds(level.totalCoins));
-    const Vector2 goal(level.goalPosition.x, level.goalPosition.z);
-    for (const AutoRoute::Sample& s : route.samples) {
-        if (glm::length(s.p - goal) < 0.6f) continue;  // inside the goal's pull
-        ASSERT_GE(s.clearance, 0.29f) << "at " << s.p.x << ", " << s.p.y << " of the route";
+    // With mechanisms the route comes in legs: to the buttons, rides on platforms, and the
+    // last one through the coins into the goal.
+    const std::vector<AutoRoute> legs = PlanStages(level);
+    int coins = 0;
+    for (const AutoRoute& route : legs) {
+        ASSERT_TRUE(route.ok) << route.error;
+        coins += route.plannedCoins;
+        if (route.ride >= 0) continue;  // carried, not rolled
+        const Vector2 end = route.samples.back().p;
+        for (const AutoRoute::Sample& s : route.samples) {
+            if (glm::length(s.p - end) < 0.6f) continue;  // inside the goal's pull, or on a button
+            ASSERT_GE(s.clearance, 0.29f) << "at " << s.p.x << ", " << s.p.y << " of the route";
+        }
     }
+    EXPECT_GE(coins, TwoThirds(level.totalCoins));
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, ShippedLevel, ::testing::ValuesIn(LevelFile::ShippedLevels()),

@@ -294,6 +294,27 @@ TEST(LevelFileMechanisms, FencesButtonsAndCannonsLandWithTheirSettings) {
     EXPECT_FALSE(plain.mechanisms[0].aim);
 }
 
+// Lines 4-12: a gap of open space at rows 2 and 3 between two floors; ball start at 2,0.
+const std::string kGap = "map\n#.G.#\n#...#\n#...#\n-----\n-----\n#...#\n#.S.#\nend\n";
+
+TEST(LevelFileMechanisms, TimedLasersPlatformsAndPlateGroupsLandWithTheirSettings) {
+    LevelData d = MustParse(kHead + kGap +
+                            "platform id=P at=2,2 to=2,3 speed=0.5 pause=3 start=button\n"
+                            "mover-button at=1,1 drives=P\n"
+                            "laser id=T at=1,4 to=3,4 cycle=2,1.5\n"
+                            "gate id=G at=3,5\n"
+                            "plate4 at=3,1 drives=G\nplate4 at=1,5 drives=G\n"
+                            "plate4 at=2,5 drives=G\nplate4 at=3,0 drives=G\n");
+    const LevelMechanism& p = d.mechanisms[0];
+    EXPECT_FALSE(p.autoStart);
+    EXPECT_FLOAT_EQ(p.speed, 0.5f);
+    EXPECT_FLOAT_EQ(p.pause, 3.0f);
+    EXPECT_EQ(d.mechanisms[1].target, 0);
+    EXPECT_FLOAT_EQ(d.mechanisms[2].onSeconds, 2.0f);
+    EXPECT_FLOAT_EQ(d.mechanisms[2].offSeconds, 1.5f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.mechanisms[4 + i].order, i + 1);
+}
+
 TEST(LevelFileMechanisms, BadPlacementsAreRefusedWithTheLineAndWhy) {
     const BadCase cases[] = {
         {"button that drives nothing", kHead + kRoom + "gate-button at=1,1\n", 11, 1,
@@ -306,7 +327,7 @@ TEST(LevelFileMechanisms, BadPlacementsAreRefusedWithTheLineAndWhy) {
              "gate id=B at=3,3\ngate-button at=5,1 drives=B\nlaser-button at=1,1 drives=B\n",
          13, 1, "which is not a laser of this level"},
         {"gate no button opens", kHead + kRoom + "gate id=B at=3,3\n", 11, 1,
-         "no button drives the gate B; expected a gate-button line with drives=B"},
+         "no button drives the gate B; expected a gate-button, plate or plate4 line with drives=B"},
         {"cannon outside the board", kHead + kRoom + "cannon at=9,2\n", 11, 8,
          "at=9,2 is outside the 7×5 board"},
         {"cannon on the goal", kHead + kRoom + "cannon at=3,4\n", 11, 8,
@@ -330,6 +351,30 @@ TEST(LevelFileMechanisms, BadPlacementsAreRefusedWithTheLineAndWhy) {
          "'rate=0' is not a number from 0.2 to 60"},
         {"two goal locks", kHead + kRoom + "goal-lock at=1,1\ngoal-lock at=5,1\n", 12, 1,
          "a second goal-lock"},
+        {"three plates for a four-plate gate",
+         kHead + kRoom +
+             "gate id=B at=3,3\nplate4 at=1,1 drives=B\nplate4 at=2,1 drives=B\n"
+             "plate4 at=4,1 drives=B\n",
+         11, 1, "has 3 plate4 lines; expected four plates"},
+        {"barrier with trap tiles only",
+         kHead + kRoom + "barrier id=E at=1,2 to=5,2\ntrap-tile at=1,1 drives=E\n", 11, 1,
+         "no barrier-switch drives the barrier E"},
+        {"reset zone for a laser without a toggle",
+         kHead + kRoom +
+             "laser id=A at=1,2 to=5,2\nlaser-slow-button at=1,1 drives=A\n"
+             "laser-reset at=5,1 drives=A\n",
+         13, 1, "which has no laser-button"},
+        {"platform over floor", kHead + kRoom + "platform id=P at=1,2 to=5,2\n", 11, 1,
+         "1,2 is floor ('.'); expected open space ('-') under the platform's way"},
+        {"platform without to", kHead + kRoom + "platform id=P at=1,2\n", 11, 1,
+         "the platform has no to="},
+        {"waiting platform without a button",
+         kHead + kGap + "platform id=P at=2,2 to=2,3 start=button\n", 13, 1,
+         "no button drives the platform P; expected a mover-button line"},
+        {"platform that goes nowhere", kHead + kGap + "platform id=P at=2,2 to=2,2\n", 13, 1,
+         "the platform from 2,2 to 2,2 goes nowhere"},
+        {"bad cycle", kHead + kRoom + "laser id=A at=1,2 to=5,2 cycle=2\n", 11, 26,
+         "cycle=2 is not two numbers of seconds"},
     };
     for (const BadCase& c : cases) ExpectRefused(c);
 }

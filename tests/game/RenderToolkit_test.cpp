@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/ui/UiFixture.h"
+#include "art/Icons.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
-#include "art/Icons.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ShineEffect.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRaster.h"
+#include "platform/ui/UiFixture.h"
 
 using namespace vx;
 namespace fs = std::filesystem;

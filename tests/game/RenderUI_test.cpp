@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "art/Icons.h"
 #include "platform/app/WindowHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/Png.h"
 #include "platform/render/XvfbDisplay.h"
 #include "platform/ui/Button.h"
-#include "art/Icons.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ShineEffect.h"
 #include "platform/ui/Text.h"

@@ -10,16 +10,27 @@
 #include "level/LevelConstants.h"
 #include "level/LevelNames.h"
 #include "mechanisms/AimToPlayer.h"
+#include "mechanisms/ButtonPath.h"
+#include "mechanisms/ButtonPathDummy.h"
 #include "mechanisms/CannonBullet.h"
 #include "mechanisms/CannonController.h"
 #include "mechanisms/DestroyByTime.h"
 #include "mechanisms/DestroyByTimeNoAudio.h"
 #include "mechanisms/DisableAiming.h"
+#include "mechanisms/ElectricBarrierActivator.h"
 #include "mechanisms/GateOpener.h"
 #include "mechanisms/HoleLockOpener.h"
+#include "mechanisms/LaserActivatedTrigger.h"
 #include "mechanisms/LaserButton.h"
+#include "mechanisms/LaserFourTrigger.h"
+#include "mechanisms/LaserTrigger.h"
+#include "mechanisms/MovingPlatform.h"
+#include "mechanisms/PlatformMove.h"
 #include "mechanisms/ReactivateLaser.h"
+#include "mechanisms/Ring4PosMover.h"
+#include "mechanisms/RingMover.h"
 #include "mechanisms/SparksGenerator.h"
+#include "mechanisms/TriggerParent.h"
 #include "mechanisms/WaterSplash.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -263,6 +274,8 @@ Animator* BuildLaser(const LevelData& level, const LevelMechanism& m, SceneObjec
     start->AddEvent(0.0f, startOp);
     auto flipped = std::make_shared<AnimationClip>("Flipped", 0.1f);
     flipped->AddEvent(0.0f, flipOp);
+    auto slow = std::make_shared<AnimationClip>("Slow", 0.1f);
+    slow->AddEvent(0.0f, m.startsOn ? "DeactivateLaserSlow" : "ActivateLaser");
     auto reset = std::make_shared<AnimationClip>("Reset", 0.1f);
     reset->AddEvent(0.0f, "ResetLaser");
     if (m.startsOn) reset->AddEvent(0.05f, "ActivateLaser");
@@ -270,9 +283,18 @@ Animator* BuildLaser(const LevelData& level, const LevelMechanism& m, SceneObjec
     anim->AddState("Start", start);
     anim->AddState("Flipped", flipped);
     anim->AddState("Reset", reset);
+    anim->AddState("Slow", slow);
+    if (m.onSeconds > 0.0f) {
+        // A timed fence: on, then off, over and over, from the start of play.
+        auto cycle = std::make_shared<AnimationClip>("Cycle", m.onSeconds + m.offSeconds, true);
+        cycle->AddEvent(0.0f, "ActivateLaser");
+        cycle->AddEvent(m.onSeconds, "DeactivateLaser");
+        anim->AddState("Cycle", cycle);
+        anim->SetDefaultState("Cycle");
+    }
     anim->AddAnyStateTransition("Flipped").WhenTrigger("Close");
     anim->AddAnyStateTransition("Start").WhenTrigger("Open");
-    anim->AddAnyStateTransition("Flipped").WhenTrigger("Slow");
+    anim->AddAnyStateTransition("Slow").WhenTrigger("Slow");
     anim->AddAnyStateTransition("Reset").WhenTrigger("Reset");
     anim->AddAnyStateTransition("Start").WhenTrigger("ResetOpen");
     return anim;
@@ -308,11 +330,17 @@ Animator* BuildGate(const LevelData& level, const LevelMechanism& m, SceneObject
     open->LocalPosition("", {{0.0f, LevelScene::ToWorld(m.position), Ease::InQuad},
                              {kGateSinkSeconds, LevelScene::ToWorld(m.position) +
                                                     Vector3(0, -kWallHeight - 0.05f, 0)}});
-    open->Active("", {{0.0f, true}, {kGateSinkSeconds, false}});
+    // A plate lets it rise again when its object leaves.
+    auto close = std::make_shared<AnimationClip>("Closing", kGateSinkSeconds);
+    close->LocalPosition(
+        "", {{0.0f, LevelScene::ToWorld(m.position) + Vector3(0, -kWallHeight - 0.05f, 0),
+              Ease::OutQuad},
+             {kGateSinkSeconds, LevelScene::ToWorld(m.position)}});
     anim->AddState("Closed", closed);
     anim->AddState("Opened", open);
-    anim->keepStateOnDisable = true;
+    anim->AddState("Closing", close);
     anim->AddAnyStateTransition("Opened").WhenTrigger("Open");
+    anim->AddAnyStateTransition("Closing").WhenTrigger("Close");
     return anim;
 }
 
@@ -427,33 +455,310 @@ void BuildCannon(const LevelData& level, const LevelMechanism& m, SceneObject* b
     cc->recoilBarrel = barrel->transform();
 }
 
+// ---------------------------------------------------------------- electric barriers
+
+// The barrier's live part (on while the object is active): solid cells that crackle and
+// throw the ball back, blue arcs and a hum. Its posts stay when it is off.
+SceneObject* BuildBarrier(const LevelData& level, const LevelMechanism& m, SceneObject* board) {
+    static const MaterialPtr post =
+        Mat("BarrierPost", Color(0.2f, 0.24f, 0.34f), Color(0, 0, 0, 1), 0.8f);
+    static const MaterialPtr coil =
+        Mat("BarrierCoil", Color(0.5f, 0.85f, 1.0f), Color(0.3f, 0.7f, 1.0f));
+    SceneObject* barrier = Make("Barrier_" + m.id, board, m.position);
+    Sound(barrier, "barrier_hum", true, 0.5f);
+    const bool alongCols = m.cell.row == m.to.row;
+    const Template sparks = Burst("Sparks", 16, Color(0.8f, 0.95f, 1.0f, 1.0f),
+                                  Color(0.3f, 0.6f, 1.0f, 0.0f), 3.0f, 5.0f, true, 0.08f);
+    auto arcMat = Glowing("BarrierArc", Color(0.45f, 0.8f, 1.0f, 0.85f));
+    auto sheetMat = Glowing("BarrierSheet", Color(0.35f, 0.6f, 1.0f, 0.22f));
+    for (Cell c : m.cells) {
+        SceneObject* cell =
+            Make("BarrierCell", barrier, level.CellCentre(c) + Vector3(0, kFenceHeight * 0.5f, 0));
+        const Vector3 worldSize = alongCols ? Vector3(kBeamThickness, kFenceHeight, 1.0f)
+                                            : Vector3(1.0f, kFenceHeight, kBeamThickness);
+        cell->AddComponent<BoxCollider>()->size = worldSize;
+        auto* crackle = Sound(cell, "spark_crackle", true, 0.7f);
+        auto* sg = cell->AddComponent<SparksGenerator>();
+        sg->sparksPrefab = sparks;
+        sg->sparksSoundFx = crackle;
+        const bool x = worldSize.x > 0.5f;
+        Drawn("Sheet", cell,
+              Meshes::Box(Vector3(x ? 1.0f : 0.04f, kFenceHeight - 0.06f, x ? 0.04f : 1.0f)),
+              sheetMat, Vector3(0.0f), false);
+        // Jagged arcs: short bars at alternating heights, zig-zagging along the cell.
+        for (int k = 0; k < 5; ++k) {
+            const float along = -0.4f + 0.2f * static_cast<float>(k);
+            const float y = (k % 2 ? 0.12f : -0.12f) + 0.05f * static_cast<float>(k % 3 - 1);
+            SceneObject* arc = Drawn(
+                "Arc", cell, Meshes::Box(Vector3(x ? 0.26f : 0.025f, 0.025f, x ? 0.025f : 0.26f)),
+                arcMat, x ? Vector3(along, y, 0) : Vector3(0, y, along), false);
+            arc->transform()->SetLocalRotation(EulerDegrees(
+                x ? 0.0f : (k % 2 ? 35.0f : -35.0f), 0.0f, x ? (k % 2 ? 35.0f : -35.0f) : 0.0f));
+        }
+        SceneObject* fizz = SceneObject::Create("Fizz", cell);
+        auto* ps = fizz->AddComponent<ParticleSystem>();
+        ps->loop = true;
+        ps->emissionRate = 14.0f;
+        ps->shape = EmitShape::Box;
+        ps->boxSize = x ? Vector3(1.0f, kFenceHeight * 0.8f, 0.02f)
+                        : Vector3(0.02f, kFenceHeight * 0.8f, 1.0f);
+        ps->startSpeed = 0.8f;
+        ps->speedRandomness = 0.8f;
+        ps->startLifetime = 0.25f;
+        ps->startSize = 0.07f;
+        ps->startColor = Color(0.85f, 0.95f, 1.0f, 1.0f);
+        ps->endColor = Color(0.3f, 0.6f, 1.0f, 0.0f);
+        ps->useRealTime = true;
+    }
+    SceneObject* flicker = SceneObject::Create("Flicker", barrier);
+    flicker->AddComponent<BeamFlicker>()->material = arcMat;
+    flicker->AddComponent<BeamFlicker>()->material = sheetMat;
+    // Posts, on the board itself so they stay while the barrier is off.
+    const Vector3 a = level.CellCentre(m.cell), b = level.CellCentre(m.to);
+    Vector3 along = b - a;
+    const float len = glm::length(along);
+    along = len > 0.0f ? along / len : (alongCols ? Vector3(1, 0, 0) : Vector3(0, 0, 1));
+    for (const Vector3& end : {a - along * 0.5f, b + along * 0.5f}) {
+        SceneObject* p =
+            Make("BarrierPost", board, end + Vector3(0, (kFenceHeight + 0.1f) * 0.5f, 0));
+        p->AddComponent<MeshRenderer>(
+            Meshes::ChamferedBox(Vector3(0.18f, kFenceHeight + 0.1f, 0.18f), 0.03f), post);
+        for (float y : {-0.15f, 0.05f, 0.25f})
+            Drawn("Coil", p, Meshes::Torus(0.1f, 0.025f, 16, 6), coil, Vector3(0, y, 0), false);
+    }
+    return barrier;
+}
+
+// A flat tile of the floor that tints while the ball is on it.
+SceneObject* BuildPathTile(const LevelMechanism& m, SceneObject* board, const char* name,
+                           Color idle) {
+    SceneObject* o = Make(name, board, m.position + Vector3(0, 0.006f, 0));
+    o->transform()->SetRotation(EulerDegrees(90.0f, 0.0f, 0.0f));
+    auto* zone = Trigger<BoxCollider>(o);
+    zone->size = Vector3(0.8f, 0.8f, 0.6f);  // the tile lies flat: its depth is up
+    zone->center = Vector3(0, 0, -0.3f);
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->sprite = Textures::SoftDisc(64, 0.95f);
+    sr->size = Vector2(0.9f);
+    sr->color = idle;
+    return o;
+}
+
+// ---------------------------------------------------------------- plates and boxes
+
+SceneObject* BuildPlate(const LevelMechanism& m, SceneObject* parent, Color light) {
+    static const MaterialPtr steel =
+        Mat("Plate", Color(0.55f, 0.57f, 0.62f), Color(0, 0, 0, 1), 0.85f);
+    SceneObject* o = Make("Plate", parent, m.position);
+    // Over the floor, clear of it, so only what rests on the plate holds it.
+    auto* zone = Trigger<BoxCollider>(o);
+    zone->size = Vector3(0.7f, 0.3f, 0.7f);
+    zone->center = Vector3(0, 0.2f, 0);
+    Drawn("PlateTop", o, Meshes::ChamferedBox(Vector3(0.78f, 0.04f, 0.78f), 0.015f), steel,
+          Vector3(0, 0.02f, 0), false);
+    Drawn("PlateLight", o, Meshes::Box(Vector3(0.5f, 0.01f, 0.5f)),
+          Mat("PlateLight", light, Color(light.r * 0.6f, light.g * 0.6f, light.b * 0.6f)),
+          Vector3(0, 0.045f, 0), false);
+    return o;
+}
+
+void BuildBox(const LevelMechanism& m, SceneObject* board) {
+    static const MaterialPtr crate = [] {
+        auto mat = Mat("Crate", Color::White(), Color(0, 0, 0, 1), 0.3f);
+        mat->texture = Textures::Wood(64, Color::FromBytes(196, 140, 80),
+                                      Color::FromBytes(130, 82, 44), 5, 4.0f);
+        return mat;
+    }();
+    SceneObject* box = Make("Box", board, m.position + Vector3(0, 0.26f, 0), Tags::Wood);
+    auto* rb = box->AddComponent<RigidBody>();
+    rb->mass = 0.6f;
+    rb->drag = 0.5f;
+    rb->angularDrag = 2.0f;
+    box->AddComponent<BoxCollider>()->size = Vector3(0.5f);
+    box->AddComponent<MeshRenderer>(Meshes::ChamferedBox(Vector3(0.5f), 0.04f), crate);
+}
+
+// ---------------------------------------------------------------- moving platforms
+
+Animator* BuildPlatform(const LevelData& level, const LevelMechanism& m, SceneObject* board) {
+    static const MaterialPtr deck = [] {
+        auto mat = Mat("PlatformDeck", Color::White(), Color(0, 0, 0, 1), 0.4f);
+        mat->texture = Textures::Wood(128, Color::FromBytes(214, 170, 110),
+                                      Color::FromBytes(150, 100, 56), 17, 6.0f);
+        return mat;
+    }();
+    static const MaterialPtr rim =
+        Mat("PlatformRim", Color(0.3f, 0.9f, 1.0f), Color(0.15f, 0.6f, 0.8f));
+    static const MaterialPtr dot = Glowing("PlatformTrack", Color(0.3f, 0.9f, 1.0f, 0.5f));
+    const Vector3 start = LevelScene::ToWorld(level.CellCentre(m.cell) + Vector3(0, -0.06f, 0));
+    const Vector3 end = LevelScene::ToWorld(level.CellCentre(m.to) + Vector3(0, -0.06f, 0));
+    SceneObject* platform = Make("Platform_" + m.id, board,
+                                 level.CellCentre(m.cell) + Vector3(0, -0.06f, 0), Tags::Wood);
+    auto* rb = platform->AddComponent<RigidBody>();
+    rb->SetIsKinematic(true);
+    platform->AddComponent<BoxCollider>()->size = Vector3(0.96f, 0.12f, 0.96f);
+    platform->AddComponent<MeshRenderer>(Meshes::BevelledTile(0.96f, 0.96f, 0.12f, 0.03f), deck)
+        ->castShadows = true;
+    Drawn("Rim", platform, Meshes::Box(Vector3(0.98f, 0.03f, 0.98f)), rim, Vector3(0, -0.05f, 0),
+          false);
+    SceneObject* top = SceneObject::Create("RideZone", platform);
+    top->transform()->SetLocalPosition(Vector3(0, 0.3f, 0));
+    auto* zone = Trigger<BoxCollider>(top);
+    zone->size = Vector3(0.9f, 0.5f, 0.9f);
+    Sound(platform, "platform", false, 0.6f);
+    auto* mover = platform->AddComponent<MovingPlatform>();
+    mover->path = {start, end};
+    mover->speed = m.speed;
+    mover->pause = m.pause;
+    mover->moving = m.autoStart;
+    // Faint dots along its way, so the player sees where it goes.
+    for (Cell c : m.cells) {
+        SceneObject* d = Make("PlatformTrack", board, level.CellCentre(c) + Vector3(0, -0.45f, 0));
+        d->AddComponent<MeshRenderer>(Meshes::Sphere(0.05f, 8, 6), dot)->castShadows = false;
+    }
+    auto* anim = platform->AddComponent<Animator>();
+    auto idle = std::make_shared<AnimationClip>("Waiting", 0.1f);
+    auto go = std::make_shared<AnimationClip>("Moving", 0.1f);
+    go->AddEvent(0.0f, "StartMoving");
+    anim->AddState("Waiting", idle);
+    anim->AddState("Moving", go);
+    anim->AddAnyStateTransition("Moving").WhenTrigger("Move");
+    return anim;
+}
+
+// ---------------------------------------------------------------- the quarter-turn gate
+
+Transform* BuildTurnGate(const LevelMechanism& m, SceneObject* board) {
+    static const MaterialPtr bar =
+        Mat("TurnBar", Color(0.85f, 0.3f, 0.75f), Color(0.2f, 0.04f, 0.18f), 0.6f);
+    static const MaterialPtr hub =
+        Mat("TurnHub", Color(0.3f, 0.3f, 0.36f), Color(0, 0, 0, 1), 0.8f);
+    SceneObject* gate =
+        Make("TurnGate_" + m.id, board, m.position + Vector3(0, kWallHeight * 0.5f, 0));
+    const Vector3 size(1.0f, kWallHeight, 0.22f);  // across the cell along the world's x
+    gate->AddComponent<BoxCollider>()->size = size;
+    gate->AddComponent<MeshRenderer>(Meshes::ChamferedBox(size, 0.04f), bar);
+    Drawn("Hub", gate, Meshes::Cylinder(0.16f, kWallHeight + 0.06f, 20), hub);
+    return gate->transform();
+}
+
 }  // namespace
 
 void BuildDevices(const LevelData& level, SceneObject* board, const Mechanisms& built) {
-    std::vector<Animator*> fences(level.mechanisms.size(), nullptr);
-    for (size_t i = 0; i < level.mechanisms.size(); ++i) {
+    const size_t n = level.mechanisms.size();
+    std::vector<Animator*> driven(n, nullptr);  // lasers, gates, platforms
+    std::vector<SceneObject*> barriers(n, nullptr);
+    std::vector<ElectricBarrierActivator*> switches(n, nullptr);  // by barrier
+    std::vector<Transform*> turnGates(n, nullptr);
+    std::vector<SceneObject*> plateGroups(n, nullptr);  // by gate, for four-plate gates
+    for (size_t i = 0; i < n; ++i) {
         const LevelMechanism& m = level.mechanisms[i];
-        if (m.kind == MechanismKind::Laser) fences[i] = BuildLaser(level, m, board);
-        if (m.kind == MechanismKind::Gate) fences[i] = BuildGate(level, m, board);
-        if (m.kind == MechanismKind::Cannon) BuildCannon(level, m, board);
+        switch (m.kind) {
+            case MechanismKind::Laser:
+                driven[i] = BuildLaser(level, m, board);
+                break;
+            case MechanismKind::Gate:
+                driven[i] = BuildGate(level, m, board);
+                break;
+            case MechanismKind::Platform:
+                driven[i] = BuildPlatform(level, m, board);
+                break;
+            case MechanismKind::Barrier:
+                barriers[i] = BuildBarrier(level, m, board);
+                break;
+            case MechanismKind::TurnGate:
+                turnGates[i] = BuildTurnGate(m, board);
+                break;
+            case MechanismKind::Cannon:
+                BuildCannon(level, m, board);
+                break;
+            case MechanismKind::Box:
+                BuildBox(m, board);
+                break;
+            default:
+                break;
+        }
     }
+    // Buttons, in file order; a laser's toggle and slow button are kept for its reset zone.
+    std::vector<Animator*> toggleOf(n, nullptr), toggleRingOf(n, nullptr), slowOf(n, nullptr),
+        slowRingOf(n, nullptr);
     for (const LevelMechanism& m : level.mechanisms) {
         Animator* ring = nullptr;
+        const size_t t = m.target >= 0 ? static_cast<size_t>(m.target) : 0;
         switch (m.kind) {
             case MechanismKind::LaserButton: {
                 SceneObject* o =
                     BuildPad(m, board, "LaserButton", Color(1.0f, 0.3f, 0.25f), true, ring);
                 auto* b = o->AddComponent<LaserButton>();
-                b->platformAnimator = fences[static_cast<size_t>(m.target)];
+                b->platformAnimator = driven[t];
                 b->ringAnimator = ring;
+                if (!toggleOf[t]) {
+                    toggleOf[t] = o->GetComponent<Animator>();
+                    toggleRingOf[t] = ring;
+                }
+                break;
+            }
+            case MechanismKind::LaserSlowButton: {
+                SceneObject* o =
+                    BuildPad(m, board, "PlatformMove", Color(1.0f, 0.55f, 0.5f), false, ring);
+                auto* b = o->AddComponent<PlatformMove>();
+                b->platformAnimator = driven[t];
+                b->ringAnimator = ring;
+                if (!slowOf[t]) {
+                    slowOf[t] = o->GetComponent<Animator>();
+                    slowRingOf[t] = ring;
+                }
                 break;
             }
             case MechanismKind::GateButton: {
                 SceneObject* o =
                     BuildPad(m, board, "GateButton", Color(1.0f, 0.72f, 0.15f), false, ring);
                 auto* g = o->AddComponent<GateOpener>();
-                g->gateAnimator = fences[static_cast<size_t>(m.target)];
+                g->gateAnimator = driven[t];
                 g->ringAnimator = ring;
+                break;
+            }
+            case MechanismKind::Plate:
+                BuildPlate(m, board, Color(1.0f, 0.72f, 0.15f))
+                    ->AddComponent<LaserTrigger>()
+                    ->gateAnimator = driven[t];
+                break;
+            case MechanismKind::Plate4: {
+                if (!plateGroups[t]) {
+                    plateGroups[t] =
+                        SceneObject::Create("FourPlates_" + level.mechanisms[t].id, board);
+                    plateGroups[t]->AddComponent<TriggerParent>()->gateAnimator = driven[t];
+                }
+                auto* plate = BuildPlate(m, plateGroups[t], Color(0.95f, 0.5f, 1.0f))
+                                  ->AddComponent<LaserFourTrigger>();
+                plate->order = m.order;
+                break;
+            }
+            case MechanismKind::BarrierSwitch: {
+                SceneObject* o =
+                    BuildPad(m, board, "BarrierSwitch", Color(0.35f, 0.75f, 1.0f), true, ring);
+                auto* sw = o->AddComponent<ElectricBarrierActivator>();
+                sw->barrier = barriers[t];
+                sw->ringAnimator = ring;
+                sw->isOpen = !level.mechanisms[t].startsOn;
+                if (!switches[t]) switches[t] = sw;
+                break;
+            }
+            case MechanismKind::MoverButton: {
+                SceneObject* o =
+                    BuildPad(m, board, "MoverButton", Color(0.3f, 0.9f, 1.0f), false, ring);
+                auto* r = o->AddComponent<RingMover>();
+                r->moveTrigger = "Move";
+                r->gateAnimator = driven[t];
+                r->ringAnimator = ring;
+                break;
+            }
+            case MechanismKind::TurnButton: {
+                SceneObject* o =
+                    BuildPad(m, board, "TurnButton", Color(0.9f, 0.4f, 0.85f), true, ring);
+                auto* r = o->AddComponent<Ring4PosMover>();
+                r->Gate = turnGates[t];
+                r->rotationTime = level.mechanisms[t].turnSeconds;
                 break;
             }
             case MechanismKind::GoalLock: {
@@ -465,8 +770,40 @@ void BuildDevices(const LevelData& level, SceneObject* board, const Mechanisms& 
                 h->ringAnimator = ring;
                 break;
             }
+            case MechanismKind::SafeTile:
+                BuildPathTile(m, board, "SafeTile", Color(0.55f, 0.75f, 0.6f, 0.8f))
+                    ->AddComponent<ButtonPathDummy>();
+                break;
             default:
                 break;
+        }
+    }
+    // What needs the buttons made above: trap tiles re-arm a barrier through its switch; a
+    // reset zone brings back a laser with its buttons.
+    for (const LevelMechanism& m : level.mechanisms) {
+        const size_t t = m.target >= 0 ? static_cast<size_t>(m.target) : 0;
+        if (m.kind == MechanismKind::TrapTile)
+            BuildPathTile(m, board, "TrapTile", Color(0.75f, 0.6f, 0.55f, 0.8f))
+                ->AddComponent<ButtonPath>()
+                ->electricBarrierButton = switches[t];
+        if (m.kind == MechanismKind::LaserReset) {
+            SceneObject* zone = Make("LaserActivatedTrigger", board, m.position);
+            auto* box = Trigger<BoxCollider>(zone);
+            box->size = Vector3(0.8f, 0.4f, 0.8f);
+            box->center = Vector3(0, 0.2f, 0);
+            auto* sr = SceneObject::Create("ZoneMark", zone)->AddComponent<SpriteRenderer>();
+            sr->sceneObject()->transform()->SetLocalPosition(Vector3(0, 0.01f, 0));
+            sr->sceneObject()->transform()->SetLocalRotation(EulerDegrees(90.0f, 0.0f, 0.0f));
+            sr->sprite = Textures::Halo(128, 0.8f, 0.08f);
+            sr->size = Vector2(0.95f);
+            sr->additive = true;
+            sr->color = Color(0.4f, 0.7f, 1.0f, 0.6f);
+            auto* r = zone->AddComponent<LaserActivatedTrigger>();
+            r->platformAnimator = driven[t];
+            r->buttonAnimator = toggleOf[t];
+            r->ringAnimator = toggleRingOf[t];
+            r->otherButtonAnimator = slowOf[t];
+            r->otherRingAnimator = slowRingOf[t];
         }
     }
     // Water splashes and freezes the ball in place.
