@@ -155,12 +155,44 @@ struct WindowHost::Impl {
     int windowedW = 0, windowedH = 0;
 
     // Pacing of Run and PacedStep.
+    bool vsync = false;
+    long drawn = 0;
     bool pacing = false;
     Clock::time_point last, next;
     double delta = 0.0;
     double presentedAt = -1.0;
     int exitCode = 0;
     bool PacedFrame();
+
+    // Vsync only where it paces at the target rate: a 144 Hz display would otherwise run
+    // the game at 144 frames a second, a 30 Hz one halve it.
+    void ChooseVsync() {
+        const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+        SDL_DisplayMode mode;
+        const bool matches =
+            SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+            mode.refresh_rate > 0 && std::abs(mode.refresh_rate - fps) <= 1;
+        vsync = matches && SDL_GL_SetSwapInterval(1) == 0;
+        if (!vsync) SDL_GL_SetSwapInterval(0);
+    }
+
+    // Nothing to see: a hidden or minimised window is not drawn.
+    bool Visible() const {
+        return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    }
+
+    // The engine frame, drawn when someone can see it (or a screenshot wants it).
+    bool EngineFrame(double realDelta, bool mustDraw) {
+        const bool draw = mustDraw || Visible();
+        Renderer::SetAutoRender(draw);
+        Engine::Get().Frame(realDelta);
+        Renderer::SetAutoRender(true);
+        if (draw) {
+            ++drawn;
+            SDL_GL_SwapWindow(window);
+        }
+        return draw;
+    }
 
     // Back from fullscreen the window takes its old size again: without a window manager
     // (Xvfb, kiosks) nobody else restores it.
@@ -248,7 +280,7 @@ bool WindowHost::Open(std::string* error) {
     m.context = SDL_GL_CreateContext(m.window);
     if (!m.context) return fail(std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")");
     SDL_GL_MakeCurrent(m.window, m.context);
-    SDL_GL_SetSwapInterval(0);
+    m.ChooseVsync();
     std::string why;
     if (!Renderer::Initialize(&why)) return fail(why);
     Renderer::SetAutoRender(true);
@@ -293,14 +325,20 @@ bool WindowHost::Step(double realDelta) {
     while (SDL_PollEvent(&e)) m.HandleEvent(e);
     m.SyncScreen();
     Clock::time_point t0 = Clock::now();
+    const bool draw = m.Visible();
+    Renderer::SetAutoRender(draw);
     Engine::Get().Frame(realDelta);
+    Renderer::SetAutoRender(true);
     Clock::time_point t1 = Clock::now();
-    SDL_GL_SwapWindow(m.window);
+    if (draw) {
+        ++m.drawn;
+        SDL_GL_SwapWindow(m.window);
+    }
     m.frameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     m.presentMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
-    m.presentedAt = SecondsSinceProcessStart();
+    if (draw) m.presentedAt = SecondsSinceProcessStart();
     ++m.frames;
-    if (m.firstFrame < 0) m.firstFrame = m.presentedAt;
+    if (m.firstFrame < 0 && draw) m.firstFrame = m.presentedAt;
     if (Application::IsQuitRequested()) m.quit = true;
     return !m.quit;
 }
@@ -323,9 +361,10 @@ bool WindowHost::Impl::PacedFrame() {
     SyncScreen();
     const bool shooting = !options.screenshot.empty();
     const bool shootNow = shooting && Time::realtimeSinceStartup + delta >= options.screenshotAfter;
-    Engine::Get().Frame(delta);
+    bool presented = true;
     if (shootNow) {
         // Read before presenting, while the frame is still in the back buffer.
+        Engine::Get().Frame(delta);
         SpritePtr pixels = Renderer::ReadPixels();
         std::string why;
         if (!Png::Write(options.screenshot, *pixels, &why)) {
@@ -338,27 +377,31 @@ bool WindowHost::Impl::PacedFrame() {
                     Time::realtimeSinceStartup, frames + 1,
                     (firstFrame >= 0 ? firstFrame : SecondsSinceProcessStart()) * 1000.0);
         std::fflush(stdout);
+        ++drawn;
+        SDL_GL_SwapWindow(window);
         quit = true;
+    } else {
+        presented = EngineFrame(delta, false);
     }
-    SDL_GL_SwapWindow(window);
-    presentedAt = SecondsSinceProcessStart();
+    const double before = presentedAt;
+    if (presented) presentedAt = SecondsSinceProcessStart();
     ++frames;
-    if (firstFrame < 0) firstFrame = presentedAt;
+    if (firstFrame < 0 && presented) firstFrame = presentedAt;
     if (Application::IsQuitRequested()) quit = true;
 
-    // Hold the target rate on a fixed grid of deadlines.
     const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    next += period;
     Clock::time_point now = Clock::now();
-    if (next < now - period) next = now;  // fell behind: do not rush to catch up
-    while (now < next) {
-        auto left = next - now;
-        if (left > std::chrono::milliseconds(2))
-            std::this_thread::sleep_for(left - std::chrono::milliseconds(1));
-        else
-            std::this_thread::yield();
+    if (vsync && presented && before >= 0 && presentedAt - before >= 0.9 / fps) {
+        // Presenting waited for the display: it sets the pace.
+        next = now;
+    } else {
+        // Hold the target rate on a fixed grid of deadlines; one sleep to the deadline,
+        // no busy waiting.
+        next += period;
+        if (next < now - period) next = now;  // fell behind: do not rush to catch up
+        if (now < next) std::this_thread::sleep_until(next);
         now = Clock::now();
     }
     delta = std::chrono::duration<double>(now - last).count();
@@ -400,6 +443,12 @@ double WindowHost::firstFrameSeconds() const {
 }
 long WindowHost::framesPresented() const {
     return impl_->frames;
+}
+long WindowHost::framesDrawn() const {
+    return impl_->drawn;
+}
+bool WindowHost::vsync() const {
+    return impl_->vsync;
 }
 double WindowHost::lastFrameMs() const {
     return impl_->frameMs;

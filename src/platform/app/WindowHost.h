@@ -3,8 +3,11 @@
 // core context, the renderer drawing in the engine's render phase. Each frame pumps the
 // events (input goes to SdlInput; close, resize and F11 are handled here), runs
 // Engine::Frame with the real time that passed, presents, and sleeps to hold the target
-// rate (Application::targetFrameRate, 60 when unset). Vsync stays off so the cap, not the
-// monitor, sets the pace.
+// rate (Application::targetFrameRate, 60 when unset). Where the driver offers vsync and the
+// display refreshes at the target rate, presenting waits for the display and the host
+// sleeps only when the driver did not wait; elsewhere vsync stays off and the host sleeps
+// to a fixed grid of deadlines. While the window is hidden or minimised the game runs on
+// but nothing is drawn or presented.
 //
 // The window is portrait, 540x960 unless --size says otherwise, resizable and high-DPI
 // aware: Screen::width/height follow the drawable size in pixels.
@@ -74,6 +77,10 @@ public:
     // (negative before it).
     double firstFrameSeconds() const;
     long framesPresented() const;
+    // Frames the renderer drew (none while the window is hidden or minimised).
+    long framesDrawn() const;
+    // Presenting waits for the display's refresh.
+    bool vsync() const;
     // Milliseconds of the last frame in Engine::Frame (game, engine and drawing calls) and
     // in presenting it.
     double lastFrameMs() const;
