@@ -2,6 +2,9 @@
 // faster than real time headless play runs.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -132,22 +135,74 @@ void Register() {
     }
 }
 
-// 60 s of game time in level 1 at 60 frames a second: simulated seconds per wall second.
-void PrintPlaySpeed() {
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The shipped level with the most objects once built.
+int BusiestLevel() {
+    Setup();
+    int best = 1;
+    size_t most = 0;
+    for (int n : LevelFile::ShippedLevels()) {
+        Engine::Get().Reset();
+        SceneManager::LoadScene(SceneName(n));
+        size_t objects = SceneManager::ActiveScene().objectCount();
+        if (objects > most) {
+            most = objects;
+            best = n;
+        }
+    }
+    Engine::Get().Reset();
+    return best;
+}
+
+// 60 s of game time at 60 frames a second with the ball rolling: simulated seconds per
+// second of wall time and per second of CPU time (the wall figure suffers from a loaded
+// machine, the CPU figure less so).
+void PrintPlaySpeed(int level, const char* what) {
     Setup();
     Engine::Get().Reset();
-    SceneManager::LoadScene("Level1");
+    SceneManager::LoadScene(SceneName(level));
+    size_t objects = SceneManager::ActiveScene().objectCount();
     HeadlessHost host;
     host.RunRealSeconds(3.6);
     Input::FeedDeviceType(DeviceType::Handheld);
     Input::FeedAcceleration({0.1f, 0.05f, -1.0f});
+    double cpu0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
     host.RunGameSeconds(60.0);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("headless play: 60 s of game time in %.3f s of wall time = %.0fx real time\n", wall,
-                60.0 / wall);
+    double cpu = CpuSeconds() - cpu0;
+    std::printf(
+        "headless play, Level%d (%s, %zu objects): 60 s of game time in %.3f s wall, %.3f s CPU "
+        "= %.0fx real time by wall, %.0fx by CPU (target >= 2000x)\n",
+        level, what, objects, wall, cpu, 60.0 / wall, 60.0 / cpu);
     Engine::Get().Reset();
     Input::Reset();
+}
+
+// Board builds, best of a few runs, next to the target.
+void PrintBuildTimes() {
+    Setup();
+    for (int n : {16, 32, 64}) {
+        LevelData level = Board(n);
+        double best = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            Engine::Get().Reset();
+            double t0 = CpuSeconds();
+            auto scene = Engine::Get().BuildDetached(
+                "Board", [&](Scene& s) { LevelScene::Build(s, level); });
+            Engine::Get().ActivateScene(std::move(scene));
+            Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0));
+            best = std::min(best, CpuSeconds() - t0);
+        }
+        std::printf("level build %dx%d: %.1f ms CPU%s\n", n, n, best * 1000.0,
+                    n == 64 ? " (target <= 30 ms)" : "");
+    }
+    Engine::Get().Reset();
 }
 
 }  // namespace
@@ -156,7 +211,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Register();
     benchmark::RunSpecifiedBenchmarks();
-    PrintPlaySpeed();
+    PrintBuildTimes();
+    int busiest = BusiestLevel();
+    PrintPlaySpeed(7, busiest == 7 ? "also the busiest shipped level" : "the reference level");
+    if (busiest != 7) PrintPlaySpeed(busiest, "the busiest shipped level");
     benchmark::Shutdown();
     return 0;
 }

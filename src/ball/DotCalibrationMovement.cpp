@@ -21,5 +21,5 @@ void DotCalibrationMovement::LateUpdate() {
     const Vector2 t(Mathf::Clamp(a.x - c.x, -1.0f, 1.0f), Mathf::Clamp(a.y - c.y, -1.0f, 1.0f));
     const Vector2 target = 26.0f * t;
     const float k = Mathf::Clamp01(10.0f * Time::deltaTime);
-    recttransform->anchoredPosition = glm::mix(recttransform->anchoredPosition, target, k);
+    recttransform->SetAnchoredPosition(glm::mix(recttransform->anchoredPosition, target, k));
 }

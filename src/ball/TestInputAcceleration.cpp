@@ -31,7 +31,7 @@ void TestInputAcceleration::Update() {
     const Vector3 a = Input::acceleration();
     const Vector2 target = 88.0f * (Vector2(a.x, a.y) - snapshot);
     const float k = Mathf::Clamp01(6.0f * Time::deltaTime);
-    CalibrationDot->anchoredPosition = glm::mix(CalibrationDot->anchoredPosition, target, k);
+    CalibrationDot->SetAnchoredPosition(glm::mix(CalibrationDot->anchoredPosition, target, k));
 }
 
 void TestInputAcceleration::LateUpdate() {

@@ -138,11 +138,11 @@ bool AnimationClip::Write(const Track& track, SceneObject& target, const Vector3
             return true;
         case AnimatedProperty::AnchoredPosition:
             if (!rt) return false;
-            rt->anchoredPosition = Vector2(v.x, v.y);
+            rt->SetAnchoredPosition(Vector2(v.x, v.y));
             return true;
         case AnimatedProperty::SizeDelta:
             if (!rt) return false;
-            rt->sizeDelta = Vector2(v.x, v.y);
+            rt->SetSizeDelta(Vector2(v.x, v.y));
             return true;
         case AnimatedProperty::Active:
             target.SetActive(v.x >= 0.5f);

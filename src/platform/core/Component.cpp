@@ -22,6 +22,7 @@ Transform* Component::transform() const {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    if (object_ && object_->transform()->AsRect()) Transform::NoteLayoutChange();
     if (!object_ || !awakened_ || !object_->activeInHierarchy() || IsDestroying()) return;
     if (value && !enableCalled_) {
         enableCalled_ = true;

@@ -61,6 +61,7 @@ void Engine::RunHooks(Phase phase) {
 
 void Engine::AdoptObject(Scene* scene, std::unique_ptr<SceneObject> owned, SceneObject* parent) {
     SceneObject* o = owned.get();
+    if (o->transform_->AsRect()) Transform::NoteLayoutChange();
     o->scene_ = scene;
     o->sceneIndex_ = scene->objects_.size();
     scene->objects_.push_back(std::move(owned));
@@ -247,6 +248,7 @@ void Engine::Destroy(Object* target, float delaySeconds) {
 }
 
 void Engine::DestroyComponentNow(Component* c) {
+    if (c->object_->transform()->AsRect()) Transform::NoteLayoutChange();
     if (c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();

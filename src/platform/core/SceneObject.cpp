@@ -50,6 +50,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    if (transform_->AsRect()) Transform::NoteLayoutChange();
     Engine::Get().Register(raw);
     Engine::Get().AwakeAndEnable(raw);
 }
@@ -78,6 +79,11 @@ void SceneObject::RefreshActiveInHierarchy() {
                 co->activeInHierarchy_ = childNow;
                 changed.push_back(co);
             }
+        }
+    for (SceneObject* o : changed)
+        if (o->transform_->AsRect()) {
+            Transform::NoteLayoutChange();
+            break;
         }
     for (SceneObject* o : changed) Engine::Get().OnActivationChanged(o, now);
 }

@@ -101,9 +101,16 @@ public:
     // The watched transforms changed since the last call, each once.
     static std::vector<Transform*> TakeChanged();
 
+    // Grows with every change that can move a user interface's layout: a RectTransform
+    // changed, a UI object made, destroyed, turned on or off, a component of one added or
+    // enabled. Canvases lay out again only when it moved (see Canvas).
+    static uint64_t layoutChanges() { return layoutChanges_; }
+    static void NoteLayoutChange() { ++layoutChanges_; }
+
 protected:
     void Touch() {
         ++changeStamp_;
+        if (isRect_) ++layoutChanges_;
         if (watchedBelow_) ListWatched();
     }
     bool isRect_ = false;
@@ -121,13 +128,15 @@ private:
     uint32_t watches_ = 0;       // on this transform
     uint32_t watchedBelow_ = 0;  // on this transform and its descendants
     bool listed_ = false;        // on the changed list
+    static inline uint64_t layoutChanges_ = 0;
     void ListWatched();
     void AddWatchedBelow(int64_t delta);
 };
 
 // Rectangle of a user-interface object, laid out by anchors inside its parent's rectangle.
-// The fields may be written directly; the setters do the same and also mark the transform
-// changed. A canvas update keeps localPosition at the pivot's place in the parent's
+// Change the fields through the setters: they also mark the transform changed, which is
+// what makes the canvases lay out again (code that writes a field directly calls
+// NoteLayoutChange). A canvas update keeps localPosition at the pivot's place in the parent's
 // rectangle (canvas units, origin at the parent's pivot), so matrices, world positions and
 // InverseTransformPoint of UI objects follow their rectangles. A localPosition written by
 // other code between two updates (SetParent keeping the world position, Translate) is

@@ -37,7 +37,12 @@ template <int Axis>
 TweenPtr AnchorPosAxis(RectTransform* t, float to, float duration) {
     if (!t) return Tweening::Ended();
     return Tweening::To([t] { return t->anchoredPosition[Axis]; },
-                        [t](const float& v) { t->anchoredPosition[Axis] = v; }, to, duration, t);
+                        [t](const float& v) {
+                            Vector2 p = t->anchoredPosition;
+                            p[Axis] = v;
+                            t->SetAnchoredPosition(p);
+                        },
+                        to, duration, t);
 }
 
 // Signed difference b - a in degrees, in [-180, 180].
@@ -144,7 +149,7 @@ TweenPtr DOLookAt(Transform* t, const Vector3& towards, float duration, AxisCons
 TweenPtr DOAnchorPos(RectTransform* t, const Vector2& to, float duration) {
     if (!t) return Tweening::Ended();
     return Tweening::To([t] { return t->anchoredPosition; },
-                        [t](const Vector2& v) { t->anchoredPosition = v; }, to, duration, t);
+                        [t](const Vector2& v) { t->SetAnchoredPosition(v); }, to, duration, t);
 }
 TweenPtr DOAnchorPosX(RectTransform* t, float to, float duration) {
     return AnchorPosAxis<0>(t, to, duration);
@@ -155,7 +160,7 @@ TweenPtr DOAnchorPosY(RectTransform* t, float to, float duration) {
 
 TweenPtr DOSizeDelta(RectTransform* t, const Vector2& to, float duration) {
     if (!t) return Tweening::Ended();
-    return Tweening::To([t] { return t->sizeDelta; }, [t](const Vector2& v) { t->sizeDelta = v; },
+    return Tweening::To([t] { return t->sizeDelta; }, [t](const Vector2& v) { t->SetSizeDelta(v); },
                         to, duration, t);
 }
 

@@ -155,9 +155,25 @@ struct CanvasUpdater {
     }
 };
 
+namespace {
+uint64_t laidOutAt = 0;  // Transform::layoutChanges() after the last layout
+Vector2 laidOutScreen{-1, -1};
+}  // namespace
+
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : AllActive())
         if (c->isRootCanvas()) CanvasUpdater::Root(c);
+    laidOutAt = Transform::layoutChanges();
+    laidOutScreen = Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+}
+
+void Canvas::UpdateCanvasesIfChanged() {
+    Vector2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    bool changed = Transform::layoutChanges() != laidOutAt || screen != laidOutScreen;
+    if (!changed)
+        for (Canvas* c : AllActive())
+            if (c->isRootCanvas() && c->ScaleFor(screen) != c->scale_) changed = true;
+    if (changed) ForceUpdateCanvases();
 }
 
 // ---------------------------------------------------------------- groups

@@ -66,6 +66,12 @@ public:
 
     // Lays out every canvas now (sizes, fitters, layout groups, transforms).
     static void ForceUpdateCanvases();
+    // The same, once something that moves layouts changed since the last layout: a
+    // RectTransform, the screen size, a canvas's scale, a UI object or component made,
+    // destroyed or switched, a text (Transform::layoutChanges). A change no setter sees (a
+    // layout group's spacing, a font size, a sprite at run time) calls
+    // Transform::NoteLayoutChange.
+    static void UpdateCanvasesIfChanged();
     // Every enabled canvas on an active object of a loaded scene.
     static std::vector<Canvas*> AllActive();
 

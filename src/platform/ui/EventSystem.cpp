@@ -210,7 +210,7 @@ void EventSystem::EnsureHooks() {
         Engine& e = Engine::Get();
         e.AddHook(Phase::Input, 10, [] { EventSystem::Process(); });
         // Layout before anything draws (renderers draw at order 0 and later).
-        e.AddHook(Phase::Render, -50, [] { Canvas::ForceUpdateCanvases(); });
+        e.AddHook(Phase::Render, -50, [] { Canvas::UpdateCanvasesIfChanged(); });
         e.AddHook(Phase::Reset, 0, [] { EventSystem::ResetState(); });
         return true;
     }();

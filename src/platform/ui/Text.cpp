@@ -280,6 +280,7 @@ void Text::SetText(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
     ++version_;
+    Transform::NoteLayoutChange();  // its preferred size may have changed
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
@@ -126,4 +128,63 @@ TEST_F(LayoutGroups, HorizontalGroupCentresFixedSizeChildren) {
     EXPECT_NEAR(FromTopLeft(h, 0).x, 140, 1e-3f);
     EXPECT_NEAR(FromTopLeft(h, 1).x, 260, 1e-3f);
     EXPECT_NEAR(FromTopLeft(h, 1).y, 350, 1e-3f);
+}
+
+// Frames lay out again after anything that can move a layout changes, and only then.
+struct CountingColumn : VerticalLayoutGroup {
+    int layouts = 0;
+    void SetLayout() override {
+        ++layouts;
+        VerticalLayoutGroup::SetLayout();
+    }
+};
+
+TEST_F(LayoutGroups, FramesLayOutAgainOnlyAfterAChange) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject* holder, Canvas* canvas)> change;
+        bool laysOut;
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject*, Canvas*) {}, false},
+        {"a child resized",
+         [](SceneObject* h, Canvas*) {
+             h->transform()->GetChild(0)->sceneObject()->rectTransform()->SetSizeDelta({50, 50});
+         },
+         true},
+        {"a child added", [](SceneObject* h, Canvas*) { Box("New", h, 0, 0, 10, 10); }, true},
+        {"a child switched off",
+         [](SceneObject* h, Canvas*) {
+             h->transform()->GetChild(1)->sceneObject()->SetActive(false);
+         },
+         true},
+        {"a text changed",
+         [](SceneObject* h, Canvas*) {
+             h->transform()->GetChild(2)->sceneObject()->GetComponent<Text>()->SetText("longer");
+         },
+         true},
+        {"the same text again",
+         [](SceneObject* h, Canvas*) {
+             h->transform()->GetChild(2)->sceneObject()->GetComponent<Text>()->SetText("t");
+         },
+         false},
+        {"the screen resized", [](SceneObject*, Canvas*) { Screen::SetSize(720, 1280); }, true},
+        {"the canvas rescaled",
+         [](SceneObject*, Canvas* c) {
+             c->referenceResolution = {540, 960};
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SceneObject* h = Holder(3);
+        h->transform()->GetChild(2)->sceneObject()->AddComponent<Text>()->SetText("t");
+        auto* col = h->AddComponent<CountingColumn>();
+        Frames(2);
+        int before = col->layouts;
+        c.change(h, canvas);
+        Frames(2);
+        EXPECT_EQ(col->layouts - before, c.laysOut ? 1 : 0);
+    }
 }
