@@ -7,6 +7,7 @@
 #include "level/LevelConstants.h"
 #include "level/LevelNames.h"
 #include "level/LevelNumbers.h"
+#include "level/LevelUi.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
@@ -32,28 +33,7 @@ using namespace vx;
 
 FallInHole* FallInHole::instance = nullptr;
 
-namespace {
-
-void SetShown(const Ref<SceneObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
-template <class T>
-void SetShown(const Ref<T>& c, bool shown) {
-    if (c) c->sceneObject()->SetActive(shown);
-}
-
-template <class T>
-void SetLabel(const Ref<T>& label, std::string text) {
-    if (label) label->SetText(std::move(text));
-}
-
-void AddToSavedInt(std::string_view key, int amount) {
-    PreferenceStore& store = PreferenceStore::Instance();
-    store.SetInt(key, store.GetInt(key) + amount);
-}
-
-}  // namespace
+using namespace LevelUi;
 
 FallInHole::FallInHole() {
     ExposeField("tocoMeta", tocoMeta);
@@ -92,6 +72,21 @@ FallInHole::FallInHole() {
     ExposeOperation("BackToLevelSelectScene", &FallInHole::BackToLevelSelectScene);
     ExposeOperation("RequestInterstitial", &FallInHole::RequestInterstitial);
     ExposeOperation("RequestAdMobRewardedVideo", &FallInHole::RequestAdMobRewardedVideo);
+    ExposeOperation("ShowStars", &FallInHole::ShowStars);
+    ExposeOperation("SaveMyGame", &FallInHole::SaveMyGame);
+    ExposeOperation("PlayYouWinAudio", &FallInHole::PlayYouWinAudio);
+    ExposeOperation("ShowFireworks", &FallInHole::ShowFireworks);
+    ExposeOperation("ShowRewardedAd", &FallInHole::ShowRewardedAd);
+    ExposeOperation("SaveMeShowVideoAd", &FallInHole::SaveMeShowVideoAd);
+    ExposeOperation("SaveMeTimedOut", &FallInHole::SaveMeTimedOut);
+    ExposeOperation("RespawnPlayerWhenSaved", &FallInHole::RespawnPlayerWhenSaved);
+    ExposeOperation("AskForAdMobRewardedVideo", &FallInHole::AskForAdMobRewardedVideo);
+    ExposeOperation("ShowAdMobRewardedVideo", &FallInHole::ShowAdMobRewardedVideo);
+    ExposeOperation("LoadNextLevel", &FallInHole::LoadNextLevel);
+    ExposeOperation("LoadPreviousLevel", &FallInHole::LoadPreviousLevel);
+    ExposeOperation("ReloadLevel", &FallInHole::ReloadLevel);
+    ExposeOperation("BackToLevelSelectSceneWithClickSound",
+                    &FallInHole::BackToLevelSelectSceneWithClickSound);
 }
 
 bool FallInHole::MusicOn() const {
@@ -236,6 +231,8 @@ void FallInHole::Start() {
     SetShown(hiScoreText, false);
     SetShown(bestTimeMsg, false);
     SetShown(panelMsg, false);
+    if (panelPause)
+        if (RectTransform* rect = panelPause->rectTransform()) pausePanelSize = rect->sizeDelta;
 
     // 6
     ShowTimerText();
@@ -245,8 +242,14 @@ void FallInHole::Start() {
         gs->maxTimeFor3Stars =
             PreferenceStore::Instance().GetInt(SavedKeys::LevelMaxTimeFor3Stars(CurrentLevel));
 
-    // 8: the rewarded-video service and its rewarded event arrive with the advertising
-    // services; the requests only log until then.
+    // 8: the shared rewarded video's rewarded event refills the credits of this level.
+    {
+        Ref<FallInHole> self(this);
+        rewardedHandler =
+            ads::RewardedVideo::Instance().OnAdRewarded().Add([self](const ads::Reward&) {
+                if (self) self->HandleRewardBasedVideoRewarded();
+            });
+    }
     RequestAdMobRewardedVideo();
     RequestInterstitial();
 
@@ -512,35 +515,16 @@ void FallInHole::ShowMsgPanel() {
 }
 
 void FallInHole::OnDestroy() {
-    // Unsubscribing from the rewarded-video service comes with the advertising services.
+    if (rewardedHandler) ads::RewardedVideo::Instance().OnAdRewarded().Remove(rewardedHandler);
+    rewardedHandler = 0;
+    if (interstitial) interstitial->Destroy();
     if (instance == this) instance = nullptr;
 }
 
-// Later work: clearing, falling and save-me, pause and navigation, adverts.
-void FallInHole::PasaNivel() {
-    Log::Info("PasaNivel");
+void FallInHole::PlayError() {
+    if (SoundOn() && fxAudioSource) fxAudioSource->PlayOneShot(errorSound, 1.0f);
 }
-void FallInHole::Pierde() {
-    Log::Info("Pierde");
-}
-void FallInHole::SaveMe() {
-    Log::Info("SaveMe");
-}
-void FallInHole::Pausa() {
-    Log::Info("Pausa");
-}
-void FallInHole::UnPause() {
-    Log::Info("UnPause");
-}
-void FallInHole::BackToLevelSelectScene() {
-    Log::Info("BackToLevelSelectScene");
-}
-void FallInHole::RequestInterstitial() {
-    Log::Info("RequestInterstitial");
-}
-void FallInHole::RequestAdMobRewardedVideo() {
-    Log::Info("RequestAdMobRewardedVideo");
-}
-void FallInHole::HandleRewardBasedVideoRewarded() {
-    Log::Info("HandleRewardBasedVideoRewarded");
+
+void FallInHole::Tell(const std::string& msg, const std::string& button, const SpritePtr& icon) {
+    if (GlobalSettings* gs = GlobalSettings::Instance()) gs->ShowErrorMsg(msg, button, icon);
 }

@@ -8,18 +8,26 @@
 // Fields are in the order the level scenes and the other controllers know them. The
 // configured ones are set by the level builder; the found ones are looked up on creation;
 // the rest start at the values below and change during play.
+#include <memory>
+#include <string>
 #include "level/LevelConstants.h"
+
+#include "platform/ads/AdTypes.h"
+#include "platform/ads/Advertising.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
+#include "platform/render/Sprite.h"
+#include "platform/tween/Tween.h"
 
 namespace vx {
 class Animator;
 class AudioSource;
 class Button;
 class Collider;
+class Image;
 class ParticleSystem;
 class RichText;
 class RigidBody;
@@ -34,8 +42,8 @@ public:
     // The controller of the running level, or null outside a level.
     static FallInHole* Instance() { return instance; }
 
-    // rewardBasedVideo and interstitial (the advert handles) come with the advertising
-    // services; until then the requests below only log.
+    // The rewarded video is the advertising service's one shared object
+    // (vx::ads::RewardedVideo::Instance()); the interstitial is this level's own (private).
     bool isAdShowing = false;
     bool gameIsSaved = false;
     bool newHiScore = false;
@@ -62,6 +70,11 @@ public:
     int starScore = 0;
     int totalStarsInStage = 0;
     static constexpr int SAVE_ME_INITIAL_COST = 50;
+    // The save-me label: a price in coins, or the smaller video offer (the 20 and 16 of a
+    // 300-unit panel at this screen's scale); the panel without the offer is 3/4 as high.
+    static constexpr float kSaveMePriceFontSize = 72.0f;
+    static constexpr float kSaveMeVideoFontSize = 58.0f;
+    static constexpr float kFailPanelShrink = 0.75f;
     int saveMeCost = SAVE_ME_INITIAL_COST;
     vx::Ref<vx::RigidBody> rb;
 
@@ -149,20 +162,63 @@ public:
     // Advances the timer by one physics step and shows it.
     void UpdateTimerUI();
 
-    // Clearing, falling, pause and navigation; they arrive with their own work and only log
-    // for now.
+    // ---- clearing (FallInHoleClearing.cpp)
     void PasaNivel();
+    void ShowStars();
+    // Saves everything of this clear at most once per level; the keys of one clear commit
+    // together, so a crash never leaves half a clear that a replay would pay again.
+    void SaveMyGame();
+    void PlayYouWinAudio();
+    void ShowFireworks();
+    // The double-coins video of the cleared panel.
+    void ShowRewardedAd();
+    void HandleShowResult(vx::ads::ShowResult result);
+
+    // ---- falling, save-me and credits (FallInHoleFalling.cpp)
     void Pierde();
     void SaveMe();
+    void SaveMeShowVideoAd();
+    void HandleShowResultSaveMe(vx::ads::ShowResult result);
+    void SaveMeTimedOut();
+    void RespawnPlayerWhenSaved();
+    void RequestAdMobRewardedVideo();
+    void AskForAdMobRewardedVideo();
+    void ShowAdMobRewardedVideo();
+    void HandleRewardBasedVideoRewarded();
+    vx::TimedSequence ResetCredits();
+
+    // ---- pause and navigation (FallInHoleNavigation.cpp)
     void Pausa();
     void UnPause();
+    void LoadNextLevel();
+    void LoadPreviousLevel();
+    void ReloadLevel();
     void BackToLevelSelectScene();
+    void BackToLevelSelectSceneWithClickSound();
     void RequestInterstitial();
-    void RequestAdMobRewardedVideo();
-    void HandleRewardBasedVideoRewarded();
+    void HandleOnAdClosed();
+
+    // The save-me countdown ring (the radial fill under "spinner_border").
+    vx::Image* SaveMeRing() const;
 
 private:
     static FallInHole* instance;
+
+    void Tell(const std::string& msg, const std::string& button, const vx::SpritePtr& icon);
+    void PlayError();
+    vx::TimedSequence CountCoinsUp(int from, int to, float delay, float duration);
+    vx::TimedSequence LeaveForLevelSelect();
+    vx::TimedSequence AskForRateUs();
+    void LoadLevelThroughLoader(int level);
+    void ReloadActiveScene();
+    void ShowBanner();
+    void HideBanner();
+    void SpendRewardedAdButton();
+
+    vx::TweenPtr saveMeRingTween;
+    vx::Vector2 pausePanelSize{0.0f};  // the pause form's size, taken before the first frame
+    int rewardedHandler = 0;           // token of the rewarded-event handler; 0: none
+    std::unique_ptr<vx::ads::InterstitialAd> interstitial;
 
     void CheckCurrentLevel();
     void FindLabels();

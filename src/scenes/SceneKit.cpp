@@ -7,6 +7,7 @@
 #include "services/AdMobLoader.h"
 #include "settings/GlobalSettings.h"
 #include "ui/DialogTemplates.h"
+#include "ui/RateUsDialog.h"
 
 using namespace vx;
 
@@ -16,6 +17,7 @@ void AddGlobalSettings() {
     if (SceneObject::FindIncludingInactive("GlobalSettings")) return;
     auto* gs = SceneObject::Create("GlobalSettings")->AddComponent<GlobalSettings>();
     gs->panelErrorMsgPrefab = DialogTemplates::ErrorMsgBox();
+    gs->rateUsPanelPrefab = RateUsPanelTemplate();
     gs->tvSetIcon = Icons::TvSet();
     gs->warningIcon = Icons::Warning();
     gs->noNetworkIcon = Icons::NoNetwork();

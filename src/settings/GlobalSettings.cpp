@@ -192,3 +192,12 @@ void GlobalSettings::SetRect(vx::RectTransform* trs, float left, float top, floa
     trs->SetOffsetMin(vx::Vector2(left, bottom));
     trs->SetOffsetMax(vx::Vector2(-right, -top));
 }
+
+void GlobalSettings::ShowRateUsDialog() {
+    vx::SceneObject* canvas = vx::SceneObject::Find("ModalPanelCanvas");
+    if (!canvas) {
+        vx::Log::Error("GlobalSettings: no ModalPanelCanvas for the rate-us dialog");
+        return;
+    }
+    Instantiate(rateUsPanelPrefab, canvas);
+}

@@ -52,6 +52,8 @@ public:
     // Erases every saved key, removes the music player and loads the active scene again;
     // the defaults are written back at once. Game-services progress is kept.
     void DeleteAllSavedData();
+    // A fresh copy of rateUsPanelPrefab under the scene object "ModalPanelCanvas".
+    void ShowRateUsDialog();
 
     // Lower-left offset (left, bottom), upper-right offset (-right, -top).
     static void SetRect(vx::RectTransform* trs, float left, float top, float right, float bottom);

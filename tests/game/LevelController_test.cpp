@@ -5,6 +5,7 @@
 
 #include "LevelFixture.h"
 #include "level/SpinCoin.h"
+#include "platform/ads/Advertising.h"
 #include "platform/core/Application.h"
 #include "settings/SavedKeys.h"
 
@@ -93,14 +94,14 @@ TEST_F(LevelController, CreationAndStartPrepareTheLevel) {
         EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
     EXPECT_TRUE(lv.panelPause->FindChild("LogoInPanel")->activeSelf());
     EXPECT_NE(lv.canvas->FindChild("CountInPanel"), nullptr);
-    EXPECT_TRUE(log.Contains("RequestAdMobRewardedVideo"));
-    EXPECT_TRUE(log.Contains("RequestInterstitial"));
+    // The credits refill listens to the shared rewarded video.
+    EXPECT_EQ(ads::RewardedVideo::Instance().OnAdRewarded().Count(), 1);
 
-    // The save-me button runs SaveMe.
+    // The save-me button runs SaveMe: 345 coins pay the first price.
     lv.saveMeButton->SetActive(true);
     lv.panelPause->SetActive(true);
     lv.saveMeButton->GetComponent<Button>()->Click();
-    EXPECT_TRUE(log.Contains("SaveMe"));
+    EXPECT_EQ(Settings().currency, 295);
 }
 
 TEST_F(LevelController, ArrowsAndTimerWaitForTheCountIn) {
@@ -357,11 +358,12 @@ TEST_F(LevelController, FallsCountAsHoleOrWater) {
         EXPECT_FALSE(lv.level->levelFinished);
         EXPECT_EQ(Store().GetInt(SavedKeys::TotalFallsInHole), c.holeFalls);
         EXPECT_EQ(Store().GetInt(SavedKeys::TotalFallsInWater), c.waterFalls);
-        // Pierde follows 0.5 s of game time later.
+        // The fail panel follows 0.5 s of game time later.
         host.RunGameSeconds(0.45);
-        EXPECT_FALSE(log.Contains("Pierde"));
+        EXPECT_FALSE(lv.panelPause->activeSelf());
         host.RunGameSeconds(0.1);
-        EXPECT_EQ(log.Count("Pierde"), 1);
+        EXPECT_TRUE(lv.panelPause->activeSelf());
+        EXPECT_EQ(Label("TextLosePause")->text(), "You failed!");
     }
 }
 
@@ -374,10 +376,12 @@ TEST_F(LevelController, GoalEndsTheLevelAndALaterFallIsNotCounted) {
     EXPECT_FALSE(lv.level->restart);
     EXPECT_FALSE(goal);
     EXPECT_EQ(lv.fxSource->LastOneShotName(), "tuturin");
+    // The cleared panel follows 0.2 s of game time later.
     host.RunGameSeconds(0.15);
-    EXPECT_FALSE(log.Contains("PasaNivel"));
+    EXPECT_FALSE(lv.panelLevelCleared->activeSelf());
     host.RunGameSeconds(0.1);
-    EXPECT_EQ(log.Count("PasaNivel"), 1);
+    EXPECT_TRUE(lv.panelLevelCleared->activeSelf());
+    EXPECT_EQ(Label("TextLevelCleared")->text(), "Level 1 cleared!");
 
     lv.fallDetector->transform()->SetPosition(lv.ball->transform()->position());
     StepPhysics();
@@ -387,7 +391,7 @@ TEST_F(LevelController, GoalEndsTheLevelAndALaterFallIsNotCounted) {
     EXPECT_EQ(Store().GetInt(SavedKeys::TotalFallsInHole), 0);
     EXPECT_EQ(Store().GetInt(SavedKeys::TotalFallsInWater), 0);
     host.RunGameSeconds(1.0);
-    EXPECT_FALSE(log.Contains("Pierde"));
+    EXPECT_FALSE(lv.panelPause->activeSelf());
 }
 
 TEST_F(LevelController, RollingOffTheBoardIsAFallIntoWater) {
@@ -466,10 +470,25 @@ TEST_F(LevelController, BackKeyByState) {
         {"cleared, video on screen", false, false, true, false, true, false, false, "", false},
     };
     StartPlaying();
+    // What each operation leaves behind: pausing sets the flag, resuming puts a count-in on
+    // "Canvas", leaving marks the way back for the level list.
+    auto ran = [&](const std::string& op, const Case& c) {
+        if (op == "Pausa") return !c.paused && lv.level->gameIsPaused;
+        if (op == "UnPause") {
+            SceneObject* count = lv.plainCanvas->FindChild("CountInPanel");
+            return count && !count->IsDestroying();
+        }
+        return Settings().comeFromLevel;
+    };
     const char* ops[] = {"Pausa", "UnPause", "BackToLevelSelectScene"};
+    auto reset = [&] {
+        if (SceneObject* count = lv.plainCanvas->FindChild("CountInPanel")) Destroy(count);
+        Settings().comeFromLevel = false;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FallInHole& f = *lv.level;
+        reset();
         f.gameIsPaused = c.paused;
         f.restart = c.restart;
         f.levelFinished = c.finished;
@@ -478,19 +497,20 @@ TEST_F(LevelController, BackKeyByState) {
         Settings().isShowingErrorMsg = c.errorMsg;
         Settings().isShowingRateUsDialog = c.rateUs;
         const int clicks = lv.fxSource->OneShotCount();
-        log.Clear();
         Input::PressKey(KeyCode::Escape);
         host.RunFrames(1);
-        for (const char* op : ops)
-            EXPECT_EQ(log.Count(op), std::string(op) == c.runs ? 1 : 0) << op;
-        EXPECT_EQ(lv.fxSource->OneShotCount() - clicks, c.click ? 1 : 0);
-        if (c.click) {
+        for (const char* op : ops) EXPECT_EQ(ran(op, c), std::string(op) == c.runs) << op;
+        // Leaving and resuming click; pausing plays the pause sound (none configured here).
+        const bool clicks_ = c.click || std::string(c.runs) == "UnPause";
+        EXPECT_EQ(lv.fxSource->OneShotCount() - clicks, clicks_ ? 1 : 0);
+        if (clicks_) {
             EXPECT_EQ(lv.fxSource->LastOneShotName(), "click");
         }
         // No key, no action.
-        log.Clear();
+        reset();
+        f.gameIsPaused = c.paused;
         host.RunFrames(1);
-        for (const char* op : ops) EXPECT_EQ(log.Count(op), 0) << op;
+        for (const char* op : ops) EXPECT_FALSE(ran(op, c)) << op;
     }
 }
 

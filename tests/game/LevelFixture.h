@@ -31,7 +31,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenes/SceneKit.h"
 #include "settings/GlobalSettings.h"
+#include "ui/DialogTemplates.h"
+#include "ui/RateUsDialog.h"
 
 namespace testlevel {
 
@@ -68,6 +71,11 @@ struct Level {
     SceneObject* saveMeButton = nullptr;
     SceneObject* ballTrail = nullptr;
     SceneObject* hiScoreText = nullptr;
+    SceneObject* buttonResumeGame = nullptr;
+    SceneObject* lockUiPanel = nullptr;
+    SceneObject* stars[3] = {};
+    Image* saveMeRing = nullptr;
+    Image* saveMeIcon = nullptr;  // "CoinIcon" beside the price
 };
 
 struct Clips {
@@ -90,8 +98,10 @@ protected:
         Localization::SetSystemLanguageOverride("en_US");
         Engine::Get().Reset();
         SceneObject* gso = SceneObject::Create("GlobalSettings");
-        gso->AddComponent<GlobalSettings>();
+        auto* gs = gso->AddComponent<GlobalSettings>();
         ASSERT_NE(GlobalSettings::Instance(), nullptr);
+        gs->panelErrorMsgPrefab = DialogTemplates::ErrorMsgBox();
+        gs->rateUsPanelPrefab = RateUsPanelTemplate();
     }
 
     void TearDown() override {
@@ -177,6 +187,8 @@ private:
     }
 
     void Build(int configuredLevel) {
+        // The scene's dialog canvas: questions, message boxes and the rate-us dialog.
+        SceneKit::AddDialogCanvas();
         // Canvas with panels; the cleared and pause panels start hidden in the scene, so their
         // labels are found only by a walk that includes inactive objects.
         lv.canvas = SceneObject::CreateUI("StageCanvas");
@@ -197,7 +209,13 @@ private:
         AddLabel("GlobalCoinsTextPausePanel", lv.panelPause);
         lv.saveMeButton = SceneObject::CreateUI("SaveMeButton", lv.panelPause);
         lv.saveMeButton->AddComponent<Button>();
-        AddLabel("TextCoinsToSaveMe", lv.saveMeButton);
+        SceneObject* ringBorder = SceneObject::CreateUI("spinner_border", lv.saveMeButton);
+        lv.saveMeRing = SceneObject::CreateUI("spinner", ringBorder)->AddComponent<Image>();
+        RichText* price = AddLabel("TextCoinsToSaveMe", lv.saveMeButton);
+        lv.saveMeIcon =
+            SceneObject::CreateUI("CoinIcon", price->sceneObject())->AddComponent<Image>();
+        lv.buttonResumeGame = SceneObject::CreateUI("ButtonResumeGame", lv.panelPause);
+        lv.panelPause->rectTransform()->SetSizeDelta(Vector2(880, 1000));
         lv.panelPause->SetActive(false);
 
         lv.panelLevelCleared = SceneObject::CreateUI("PanelLevelCleared", lv.canvas);
@@ -209,7 +227,14 @@ private:
         AddLabel("TotalCoinsText_PrizingPanel", lv.panelLevelCleared);
         AddLabel("RewardedCoinsTextAnim", lv.panelLevelCleared);
         lv.hiScoreText = SceneObject::CreateUI("HiScoreText", lv.panelLevelCleared);
+        for (int i = 0; i < 3; ++i) {
+            lv.stars[i] =
+                SceneObject::CreateUI("Star" + std::to_string(i + 1), lv.panelLevelCleared);
+            lv.stars[i]->SetActive(false);
+        }
         lv.panelLevelCleared->SetActive(false);
+        lv.lockUiPanel = SceneObject::CreateUI("LockUiPanel", lv.canvas);
+        lv.lockUiPanel->SetActive(false);
 
         lv.panelPowerupCountdown = SceneObject::CreateUI("PanelPowerupCountdown", lv.canvas);
         AddLabel("TextPowerupCountDown", lv.panelPowerupCountdown);
@@ -257,6 +282,18 @@ private:
         c.panelPause = lv.panelPause;
         c.ballTrail = lv.ballTrail;
         c.saveMeButton = lv.saveMeButton;
+        c.buttonResumeGame = lv.buttonResumeGame;
+        c.lockUiPanel = lv.lockUiPanel;
+        c.star1 = lv.stars[0];
+        c.star2 = lv.stars[1];
+        c.star3 = lv.stars[2];
+        Ref<Text>* texts[] = {&c.textoResumen, &c.textoTiempoDeJuego, &c.textoBestTime,
+                              &c.texto3StarGoal};
+        const char* textNames[] = {"TextoResumen", "TextoTiempoDeJuego", "TextoBestTime",
+                                   "Texto3StarGoal"};
+        for (int i = 0; i < 4; ++i)
+            *texts[i] =
+                SceneObject::CreateUI(textNames[i], lv.panelLevelCleared)->AddComponent<Text>();
         c.totalCoins = 3;
         c.chispasMonedas = Template("ChispasMonedas", [](SceneObject* parent) {
             return SceneObject::Create("ChispasMonedas", parent);

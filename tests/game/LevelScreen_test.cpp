@@ -91,11 +91,10 @@ TEST_F(LevelScreen, CountInThenPlayWithARunningTimer) {
                             << "expect-active PanelPause false\n"
                             << "expect-active PanelLevelCleared false\n"
                             << "expect-active PanelPowerupCountdown false\n"
-                            << "click ButtonPause\n";
+                            << "click ButtonPause\nframes 1\n"
+                            << "expect-active PanelPause true\nexpect-timescale 0\n";
     std::string out;
     ASSERT_EQ(RunGame("--headless --scenario " + scenario.string(), out), 0) << out;
-    // The pause button reaches the controller's pause.
-    EXPECT_NE(out.find("Pausa"), std::string::npos) << out;
 
     Sprite a, b;
     ASSERT_TRUE(Png::Read(countin, a));

@@ -202,6 +202,8 @@ struct PreferenceStore::Impl {
         Value value;
     };
     std::vector<Pending> pending;
+    int batchDepth = 0;
+    std::function<void()> writeObserver;
 
     explicit Impl(fs::path p) : path(std::move(p)) { Open(); }
     ~Impl() {
@@ -655,7 +657,10 @@ struct PreferenceStore::Impl {
     // behind changes that already wait, so that they land in order).
     void Change(Pending change) {
         Flush(0);
-        if (pending.empty() && Write(change) != Result::Busy) return;
+        if (pending.empty() && Write(change) != Result::Busy) {
+            if (writeObserver) writeObserver();
+            return;
+        }
         if (pending.empty())
             Log::Warning("PreferenceStore: " + Quoted(path) +
                          " is busy (another program holds its lock); changes are kept in "
@@ -684,6 +689,23 @@ struct PreferenceStore::Impl {
             if (it->key == key) return it->op == Pending::Op::Put ? &*it : nullptr;
         }
         return std::nullopt;
+    }
+
+    void BeginBatch() {
+        if (batchDepth++ > 0 || !db) return;
+        if (int rc = Exec("BEGIN IMMEDIATE"); rc != SQLITE_OK)
+            Log::Error("PreferenceStore: cannot start a batch in " + Quoted(path) + " (" +
+                       sqlite3_errmsg(db) + "); its writes commit one by one");
+    }
+
+    void EndBatch() {
+        if (batchDepth == 0 || --batchDepth > 0 || !db) return;
+        if (sqlite3_get_autocommit(db)) return;  // the batch never started or was lost
+        if (int rc = Exec("COMMIT"); rc != SQLITE_OK) {
+            Log::Error("PreferenceStore: a batch of writes could not be saved in " + Quoted(path) +
+                       " (" + sqlite3_errmsg(db) + ")");
+            Exec("ROLLBACK");
+        }
     }
 
     // Calls `read` with the value column when `key` is stored as `kind`.
@@ -815,6 +837,19 @@ void PreferenceStore::OpenDefault(const fs::path& path) {
 
 void PreferenceStore::CloseInstance() {
     Instance().impl_.reset();
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore& store) : store_(store) {
+    store_.impl().BeginBatch();
+}
+PreferenceStore::Batch::~Batch() {
+    store_.impl().EndBatch();
+}
+bool PreferenceStore::InBatch() const {
+    return impl().batchDepth > 0;
+}
+void PreferenceStore::SetWriteObserverForTests(std::function<void()> observer) {
+    impl().writeObserver = std::move(observer);
 }
 
 }  // namespace vx

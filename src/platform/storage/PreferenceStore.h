@@ -38,9 +38,14 @@
 // old file still holds. A file written by a newer game version is left untouched and the
 // session runs in memory. None of this throws.
 //
+// Several writes that belong together (a level's clear: coins, records, unlocks) go in one
+// Batch: they commit together when the outermost Batch ends, and a crash before that leaves
+// none of them. Reads inside a batch see its writes.
+//
 // Not thread-safe: use it from the game's main thread.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +80,25 @@ public:
 
     // <user data dir>/prefs.sqlite3
     static std::filesystem::path DefaultPath();
+
+    // Writes made while a Batch of this store lives commit as one when the outermost ends.
+    // A batch whose commit fails is logged and rolled back (the writes are lost together).
+    // A batch that cannot take the file's lock (another program holds it) is logged and its
+    // writes go one by one, as outside a batch.
+    class Batch {
+    public:
+        explicit Batch(PreferenceStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PreferenceStore& store_;
+    };
+    bool InBatch() const;
+
+    // Called after every change written to the file (tests stop a process at a chosen write).
+    void SetWriteObserverForTests(std::function<void()> observer);
 
     // The process-wide store. Opened on DefaultPath() at first use unless OpenDefault() chose
     // another file. The returned reference stays valid for the whole process; OpenDefault() and

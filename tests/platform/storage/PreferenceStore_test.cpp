@@ -283,6 +283,66 @@ TEST_F(PreferenceStoreTest, WriteSurvivesAKilledProcess) {
     EXPECT_EQ(store.GetString("CurrentLanguage"), "Dutch");
 }
 
+TEST_F(PreferenceStoreTest, BatchCommitsItsWritesTogetherWhenTheOutermostEnds) {
+    PreferenceStore writer(File());
+    PreferenceStore reader(File());
+    writer.SetInt("Total_coins", 1);
+    {
+        PreferenceStore::Batch outer(writer);
+        writer.SetInt("Total_coins", 2);
+        {
+            PreferenceStore::Batch inner(writer);
+            writer.SetInt("Level2", 1);
+        }
+        EXPECT_TRUE(writer.InBatch());
+        EXPECT_EQ(writer.GetInt("Total_coins"), 2);  // the batch reads its own writes
+        EXPECT_EQ(reader.GetInt("Total_coins"), 1);  // nobody else sees them yet
+        EXPECT_FALSE(reader.HasKey("Level2"));
+    }
+    EXPECT_FALSE(writer.InBatch());
+    EXPECT_EQ(reader.GetInt("Total_coins"), 2);
+    EXPECT_EQ(reader.GetInt("Level2"), 1);
+}
+
+TEST_F(PreferenceStoreTest, AKillInsideABatchLeavesNoneOfItsWrites) {
+    // Killed after each write in turn: the file opens and holds the values from before the
+    // batch, never a part of it; a kill right after the batch keeps all of it.
+    const int kWrites = 3;
+    for (int killAfter = 1; killAfter <= kWrites + 1; ++killAfter) {
+        SCOPED_TRACE("killed after write " + std::to_string(killAfter));
+        fs::remove_all(File().parent_path());
+        {
+            PreferenceStore before(File());
+            before.SetInt("Total_coins", 10);
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto* store = new PreferenceStore(File());
+            int written = 0;
+            store->SetWriteObserverForTests([&] {
+                if (++written == killAfter) raise(SIGKILL);
+            });
+            {
+                PreferenceStore::Batch batch(*store);
+                store->SetInt("Total_coins", 34);
+                store->SetInt("Level2", 1);
+                store->SetInt("Level1_hiscore", 12);
+            }
+            store->SetInt("After", 1);  // the write that kills after the batch
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        PreferenceStore store(File());
+        const bool committed = killAfter > kWrites;
+        EXPECT_EQ(store.GetInt("Total_coins"), committed ? 34 : 10);
+        EXPECT_EQ(store.HasKey("Level2"), committed);
+        EXPECT_EQ(store.HasKey("Level1_hiscore"), committed);
+    }
+}
+
 // ---- damaged files --------------------------------------------------------------------------
 
 struct DamageCase {
