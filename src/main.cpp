@@ -1,9 +1,11 @@
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "platform/app/Main.h"
 #include "scenes/Scenes.h"
+#include "shop/BallCatalogue.h"
 #include "tools/AutoPlayCommandLine.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +18,14 @@ int main(int argc, char** argv) {
     // even the empty store the command line opens before it hands over.
     const bool scratch = autoplay && !dataDir;
     if (scratch) ::setenv("VEXOL_DATA_HOME", AutoPlay::BeginScratch().c_str(), 1);
+
+    // The ball catalogue is shipped data every save depends on: a bad one stops the game at
+    // once with the file and line, rather than leaving the shop empty. The automated player
+    // only plays levels and does without it.
+    if (const BallCatalogueResult& balls = BallCatalogue::Shipped(); !autoplay && !balls.ok()) {
+        std::fprintf(stderr, "vexol: ball catalogue refused: %s\n", balls.error.c_str());
+        return 1;
+    }
 
     vx::GameSetup game;
     game.firstScene = FirstSceneName();

@@ -4,6 +4,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "scenes/LevelScene.h"
+#include "scenes/LevelSelectScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/StartMenuScene.h"
 #include "scenes/TestScenes.h"
@@ -27,6 +28,7 @@ void RegisterScenes() {
     SceneManager::Register("InputCheck", BuildInputCheck);
     SceneManager::Register("Splash", MenuScenes::BuildSplash);
     SceneManager::Register("StartMenu", StartMenuScene::Build);
+    LevelSelectScene::Register();
     TestScenes::Register();
     // "Level" + n come from data/levels, read when the scene is loaded.
     SceneManager::SetResolver(LevelScene::BuilderFor);

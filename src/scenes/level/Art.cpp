@@ -18,6 +18,7 @@
 #include "platform/render/Textures.h"
 #include "scenes/LevelScene.h"
 #include "scenes/level/LevelParts.h"
+#include "shop/MaterialManager.h"
 
 using namespace vx;
 using namespace LevelConstants;
@@ -285,6 +286,8 @@ void DrawItems(const LevelData& level, const Mechanisms& mechanisms) {
 void DrawBall(SceneObject* ball) {
     const Art& art = LevelArt();
     ball->AddComponent<MeshRenderer>(art.ballMesh, art.ball);
+    // The ball wears the skin chosen in the shop.
+    ball->AddComponent<MaterialManager>();
     const Vector3 p = ball->transform()->position();
 
     // The blob shadow lies on the floor under the ball and follows it down a hole.

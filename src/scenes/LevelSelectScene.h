@@ -1,0 +1,10 @@
+#pragma once
+// The level-select screen "LevelSelectMenu": the four stages of level buttons side by side,
+// the bars with the stage's name, stars and coins, and the ball shop over them.
+namespace LevelSelectScene {
+
+inline constexpr const char* kSceneName = "LevelSelectMenu";
+
+void Register();
+
+}  // namespace LevelSelectScene
