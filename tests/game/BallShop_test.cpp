@@ -222,13 +222,11 @@ protected:
         fs::remove_all(dir);
         PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
         Engine::Get().Reset();
-        SceneManager::ResetForTests();
         BuildScope build;
         SceneObject::Create("GlobalSettings")->AddComponent<GlobalSettings>();
     }
     void TearDown() override {
         Engine::Get().Reset();
-        SceneManager::ResetForTests();
         PreferenceStore::CloseInstance();
         fs::remove_all(dir);
     }

@@ -58,7 +58,6 @@ protected:
         Localization::SetSystemLanguageOverride("en_US");
         Localization::Instance().SetCurrentLanguage("English");
         Engine::Get().Reset();
-        SceneManager::ResetForTests();
         Screen::SetSize(540, 960);
         services = FakeGameServices::Install();
         for (ads::AdKind k : ads::kAllKinds) {
@@ -69,7 +68,6 @@ protected:
     }
     void TearDown() override {
         Engine::Get().Reset();
-        SceneManager::ResetForTests();
         PreferenceStore::CloseInstance();
         Localization::SetSystemLanguageOverride(std::nullopt);
         fs::remove_all(dir);
