@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/gameservices/LocalGameServices.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -33,6 +34,27 @@ Ref<SceneObject>& CurrentNotice() {
     static Ref<SceneObject> notice;
     return notice;
 }
+
+// A service screen takes the back key from the game while it shows, and closes on it.
+class BackKeyCloses : public Component {
+public:
+    void OnEnable() override {
+        if (!holding_) Input::HoldBackKey(true);
+        holding_ = true;
+    }
+    void OnDisable() override { Release(); }
+    void OnDestroy() override { Release(); }
+    void Update() override {
+        if (Input::HeldBackKeyDown()) GameServicesScreens::Close();
+    }
+
+private:
+    void Release() {
+        if (holding_) Input::HoldBackKey(false);
+        holding_ = false;
+    }
+    bool holding_ = false;
+};
 
 // Ends its object after some seconds of real time (notices show while the game stands still).
 class RealTimeExpiry : public Component {
@@ -85,6 +107,7 @@ SceneObject* Screen(const std::string& title, const std::string& subtitle,
     Current() = root;
     Canvas* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 31500;  // the service's own screen: over the game and its banner
+    root->AddComponent<BackKeyCloses>();
     Fill(Box("Backdrop", root, {0, 0}, {1, 1}, {0, 0}, {0, 0}), kBackdrop, true);
 
     SceneObject* header = Box("Header", root, {0, 1}, {1, 1}, {0, -170}, {0, 0});

@@ -188,9 +188,25 @@ bool Input::GetKeyUp(KeyCode key) {
     return key != KeyCode::None && Key(key).up;
 }
 
+namespace {
+int& BackKeyHolds() {
+    static int holds = 0;
+    return holds;
+}
+}  // namespace
+
 bool Input::BackKeyDown() {
+    return BackKeyHolds() == 0 && HeldBackKeyDown();
+}
+
+bool Input::HeldBackKeyDown() {
     return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::Backspace) ||
            GetKeyDown(KeyCode::JoystickB);
+}
+
+void Input::HoldBackKey(bool hold) {
+    int& holds = BackKeyHolds();
+    holds = hold ? holds + 1 : (holds > 0 ? holds - 1 : 0);
 }
 
 namespace {
@@ -290,6 +306,7 @@ void Input::BeginFrame(float dt) {
 
 void Input::Reset() {
     S() = State{};
+    BackKeyHolds() = 0;
 }
 
 }  // namespace vx

@@ -105,6 +105,11 @@ public:
     // Escape on a desktop and the back button of a handheld (both map to Escape);
     // Backspace and the gamepad's B count as well.
     static bool BackKeyDown();
+    // A platform screen over the game (a service's own screen) takes the back key while it
+    // shows: BackKeyDown() reads false until every hold is released, and the holder reads
+    // the key with HeldBackKeyDown().
+    static void HoldBackKey(bool hold);
+    static bool HeldBackKeyDown();
     static bool GetButton(std::string_view name);  // "Fire1": left mouse, Return, gamepad A
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);

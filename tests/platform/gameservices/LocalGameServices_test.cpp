@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/gameservices/FakeGameServices.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 
 namespace fs = std::filesystem;
@@ -193,6 +194,28 @@ TEST_F(LocalGameServicesTest, ScreensShowTheListAndCloseAndNeedASignIn) {
     Frame();
     EXPECT_FALSE(vx::GameServicesScreens::IsShowing());
     EXPECT_EQ(vx::SceneObject::Find(vx::GameServicesScreens::kScreenName), nullptr);
+}
+
+// Like a screen of the system, a service screen takes the back key: it closes, and the game
+// under it does not see the key.
+struct BackKeyProbe : vx::Component {
+    int seen = 0;
+    void Update() override { seen += vx::Input::BackKeyDown() ? 1 : 0; }
+};
+
+TEST_F(LocalGameServicesTest, BackKeyClosesAScreenAndTheGameDoesNotSeeIt) {
+    auto gs = Open();
+    ASSERT_TRUE(SignIn(*gs));
+    auto* probe = vx::SceneObject::Create("Game")->AddComponent<BackKeyProbe>();
+    gs->ShowLeaderboardScreen();
+    Frame();
+    vx::Input::PressKey(vx::KeyCode::Escape);
+    Frame();
+    EXPECT_EQ(probe->seen, 0) << "held by the screen";
+    EXPECT_FALSE(vx::GameServicesScreens::IsShowing());
+    vx::Input::PressKey(vx::KeyCode::Escape);
+    Frame();
+    EXPECT_EQ(probe->seen, 1) << "the game has its key back";
 }
 
 TEST_F(LocalGameServicesTest, AnUnlockShowsANoticeThatGoesAway) {
