@@ -81,12 +81,21 @@ TEST_F(GameBinary, BadInvocationsAreClearErrors) {
         {"--headless --scene NoSuchScene", 2, "no scene named \"NoSuchScene\""},
         {"--scene", 2, "--scene needs a value"},
         {"--bogus", 2, "unknown option --bogus"},
+        {"--headless --scene Level1 --seconds nan", 2, "--seconds needs a number"},
+        {"--headless --scene Level1 --seconds 1e300", 2, "--seconds needs a number"},
+        {"--headless --scene Level1 --screenshot x.png --after inf", 2, "--after needs a number"},
+        {"--headless --scenario " + dir.string(), 2, "is a folder, not a scenario file"},
     };
     for (const Case& c : cases) {
         Result r = RunGame(c.args + " --data-dir " + dir.string());
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+    // An empty data folder would mean the player's own.
+    Result empty = RunGame("--headless --scene Level1 --seconds 0 --data-dir ''");
+    EXPECT_EQ(empty.code, 2) << empty.output;
+    EXPECT_NE(empty.output.find("--data-dir needs a folder name"), std::string::npos)
+        << empty.output;
 }
 
 // A data folder that cannot be written: the player is told once, in the first menu, and the

@@ -6,6 +6,7 @@
 #include "platform/ads/AdScript.h"
 #include "platform/app/AdCommands.h"
 #include "platform/app/HeadlessHost.h"
+#include "platform/app/Numbers.h"
 #include "platform/app/ScenarioRunner.h"
 #include "platform/app/WindowHost.h"
 #include "platform/audio/AudioOutput.h"
@@ -149,15 +150,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.scenario)) return cl;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return cl;
+            // An empty folder name would fall back to the player's own data.
+            if (cl.dataDir.empty()) {
+                cl.error = "--data-dir needs a folder name";
+                return cl;
+            }
         } else if (a == "--ads") {
             if (!value(cl.ads)) return cl;
         } else if (a == "--seconds") {
             std::string s;
             if (!value(s)) return cl;
-            char* end = nullptr;
-            cl.seconds = std::strtod(s.c_str(), &end);
-            if (end != s.c_str() + s.size() || cl.seconds < 0) {
-                cl.error = "--seconds needs a number >= 0";
+            if (!Numbers::ParseSeconds(s, cl.seconds)) {
+                cl.error = "--seconds needs a number of seconds from 0 to 86400";
                 return cl;
             }
         } else {

@@ -1,5 +1,7 @@
 #include "platform/app/ScenarioRunner.h"
 
+#include "platform/app/Numbers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -457,17 +459,11 @@ bool ScenarioRunner::Split(const std::string& line, Args& out, std::string& why)
 }
 
 bool ScenarioRunner::ParseFloat(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
+    return Numbers::ParseFloat(s, out);
 }
 
 bool ScenarioRunner::ParseInt(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return end == s.c_str() + s.size();
+    return Numbers::ParseInt(s, out);
 }
 
 bool ScenarioRunner::ParseBool(const std::string& s, bool& out) {
@@ -483,6 +479,11 @@ bool ScenarioRunner::ParseBool(const std::string& s, bool& out) {
 }
 
 int ScenarioRunner::RunFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::fprintf(stderr, "%s: is a folder, not a scenario file\n", file.string().c_str());
+        return 2;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "%s: cannot read the scenario file\n", file.string().c_str());
@@ -490,7 +491,10 @@ int ScenarioRunner::RunFile(const std::filesystem::path& file) {
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    return RunText(buf.str(), file);
+    std::string text = buf.str();
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return RunText(text, file);
 }
 
 int ScenarioRunner::RunText(const std::string& text, const std::filesystem::path& source) {
@@ -500,7 +504,18 @@ int ScenarioRunner::RunText(const std::string& text, const std::filesystem::path
     int commands = 0;
     double gameStart = Time::time, realStart = Time::realtimeSinceStartup;
     auto fail = [&](const std::string& why) {
-        std::fprintf(stderr, "%s:%d: %s\n", source.string().c_str(), ctx.line, why.c_str());
+        // Control bytes from the script are shown, not sent to the terminal.
+        std::string shown;
+        for (unsigned char c : why) {
+            if (c < 0x20 || c == 0x7f) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                shown += hex;
+            } else {
+                shown += static_cast<char>(c);
+            }
+        }
+        std::fprintf(stderr, "%s:%d: %s\n", source.string().c_str(), ctx.line, shown.c_str());
         return 1;
     };
     while (std::getline(lines, line)) {

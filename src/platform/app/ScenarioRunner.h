@@ -45,7 +45,8 @@ public:
     // Splits a line into words; false with why on an unterminated quote.
     static bool Split(const std::string& line, Args& out, std::string& why);
 
-    // Parsers for handlers; false on bad text.
+    // Parsers for handlers; false on bad text. Numbers are finite and within the float or
+    // 32-bit int range.
     static bool ParseFloat(const std::string& s, double& out);
     static bool ParseInt(const std::string& s, long long& out);
     static bool ParseBool(const std::string& s, bool& out);

@@ -1,5 +1,7 @@
 #include "platform/app/WindowHost.h"
 
+#include "platform/app/Numbers.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -126,10 +128,8 @@ bool TakeWindowOptions(std::vector<std::string>& args, WindowOptions& out, std::
             if (!value(out.screenshot)) return false;
         } else if (a == "--after") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            out.screenshotAfter = std::strtod(v.c_str(), &end);
-            if (end != v.c_str() + v.size() || out.screenshotAfter < 0) {
-                error = "--after needs a number of seconds >= 0";
+            if (!Numbers::ParseSeconds(v, out.screenshotAfter)) {
+                error = "--after needs a number of seconds from 0 to 86400";
                 return false;
             }
         } else {

@@ -3,7 +3,9 @@
 #include <cxxabi.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -117,6 +119,9 @@ bool ParseNumber(std::string_view text, T& out) {
         char* end = nullptr;
         double v = std::strtod(s.c_str(), &end);
         if (s.empty() || end != s.c_str() + s.size()) return false;
+        // NaN, infinities and values the field cannot hold would flow into the game as such.
+        if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
         out = static_cast<T>(v);
         return true;
     } else {

@@ -73,14 +73,22 @@ inline float Lerp(float a, float b, float t) {
 inline float LerpUnclamped(float a, float b, float t) {
     return a + (b - a) * t;
 }
+// A whole number as an int, clamped to the int range (NaN gives 0): converting a float
+// beyond it would be undefined.
+inline int ClampToInt(double whole) {
+    if (std::isnan(whole)) return 0;
+    if (whole >= 2147483647.0) return 2147483647;
+    if (whole <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(whole);
+}
 inline int FloorToInt(float v) {
-    return static_cast<int>(std::floor(v));
+    return ClampToInt(std::floor(static_cast<double>(v)));
 }
 inline int RoundToInt(float v) {
-    return static_cast<int>(std::lround(v));
+    return ClampToInt(std::round(static_cast<double>(v)));
 }
 inline int CeilToInt(float v) {
-    return static_cast<int>(std::ceil(v));
+    return ClampToInt(std::ceil(static_cast<double>(v)));
 }
 inline bool Approximately(float a, float b) {
     return std::fabs(a - b) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);

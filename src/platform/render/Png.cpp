@@ -113,7 +113,9 @@ bool Write(const std::filesystem::path& file, const Sprite& image, std::string* 
     std::vector<uint8_t> data = Encode(image);
     if (data.empty()) return Fail(error, "no pixels to write");
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // A missing last folder is made; a path whose upper folders are missing is a mistake,
+    // not a reason to make a tree wherever the text points.
+    if (file.has_parent_path()) std::filesystem::create_directory(file.parent_path(), ec);
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
     if (!f) return Fail(error, "cannot write " + file.string());
     f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));

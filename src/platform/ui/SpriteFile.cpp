@@ -85,7 +85,9 @@ bool SavePng(const Sprite& s, const std::filesystem::path& file, std::string* wh
         return false;
     }
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // A missing last folder is made; a path whose upper folders are missing is a mistake,
+    // not a reason to make a tree wherever the text points.
+    if (file.has_parent_path()) std::filesystem::create_directory(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()),
               static_cast<std::streamsize>(data.size()));

@@ -103,6 +103,57 @@ TEST_F(Scenario, FailuresNameTheLineAndWhy) {
     }
 }
 
+// Numbers beyond what the game stores, NaN and infinities never reach it.
+TEST_F(Scenario, NumbersOutsideTheirRangeAreRefused) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"frames 99999999999999999999\n", "t.scenario:1: "},
+        {"frames 3000000000\n", "t.scenario:1: "},
+        {"timescale 1e39\n", "t.scenario:1: "},
+        {"timescale nan\n", "t.scenario:1: "},
+        {"set-float CalibrationX 1e39\n", "t.scenario:1: "},
+        {"set-float CalibrationX inf\n", "t.scenario:1: "},
+        {"tilt 1e39 0\n", "t.scenario:1: "},
+        {"step 1e39\n", "t.scenario:1: "},
+        {"set-int Total_coins 4294967296\n", "t.scenario:1: "},
+        // Control bytes of a bad line are shown as \xNN, not sent to the terminal.
+        {"lo\x01"
+         "ad\x1b[2J\n",
+         "t.scenario:1: unknown command \"lo\\x01ad\\x1B[2J\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Engine::Get().Reset();
+        auto [code, err] = Run(c.text);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_FALSE(PreferenceStore::Instance().HasKey("CalibrationX"));
+        EXPECT_FALSE(PreferenceStore::Instance().HasKey("Total_coins"));
+        Time::timeScale = 1.0f;
+    }
+}
+
+TEST_F(Scenario, FileWithAByteOrderMarkRunsAndAFolderIsRefused) {
+    {
+        std::ofstream f(dir / "bom.scenario", std::ios::binary);
+        f << "\xEF\xBB\xBFload Empty\nexpect-scene Empty\n";
+    }
+    HeadlessHost host;
+    ScenarioRunner runner(host);
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    const int bom = runner.RunFile(dir / "bom.scenario");
+    const int folder = runner.RunFile(dir);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bom, 0) << err;
+    EXPECT_EQ(folder, 2);
+    EXPECT_NE(err.find("is a folder, not a scenario file"), std::string::npos) << err;
+}
+
 TEST_F(Scenario, MissingFileIsAClearError) {
     HeadlessHost host;
     ScenarioRunner runner(host);
@@ -131,9 +182,11 @@ namespace {
 struct Gauge : vx::Component {
     int count = 0;
     bool done = false;
+    float speed = 1.0f;
     void Awake() override {
         ExposeField("count", count);
         ExposeField("done", done);
+        ExposeField("speed", speed);
     }
     void Update() override {
         if (++count >= 30) done = true;
@@ -164,6 +217,13 @@ TEST_F(Scenario, LabelsAndComponentFields) {
          "object \"Meter\" has no component Other"},
         {"load Fields\nrun-until-field Meter Gauge count 9999 0.5\n",
          "did not become 9999 within 0.5 s"},
+        // A field never takes what it cannot hold.
+        {"load Fields\nset-field Meter Gauge speed nan\n", "bad value \"nan\" for speed"},
+        {"load Fields\nset-field Meter Gauge speed -inf\n", "bad value \"-inf\" for speed"},
+        {"load Fields\nset-field Meter Gauge speed 1e39\n", "bad value \"1e39\" for speed"},
+        {"load Fields\nset-field Meter Gauge count 1e3\n", "bad value \"1e3\" for count"},
+        {"load Fields\nset-field Meter Gauge count 99999999999\n",
+         "bad value \"99999999999\" for count"},
     };
     for (auto& [text, message] : failures) {
         auto [c, e] = Run(text);
