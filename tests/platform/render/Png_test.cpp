@@ -43,6 +43,13 @@ TEST(Png, WrittenPixelsReadBack) {
                           {"one row", 200, 1, true}};
     const auto dir =
         std::filesystem::temp_directory_path() / ("vexol-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // The writer makes a missing last folder ("sub"), never a whole missing tree.
+    {
+        std::string why;
+        EXPECT_FALSE(Png::Write(dir / "no" / "such" / "x.png", Pattern(2, 2, false), &why));
+        EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sprite in = Pattern(c.w, c.h, c.alpha);
