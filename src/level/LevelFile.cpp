@@ -96,7 +96,7 @@ constexpr MechanismRule kMechanisms[] = {
     {"plate", MechanismKind::Plate, "pressure plate", "at=COLUMN,ROW drives=GATE"},
     {"plate4", MechanismKind::Plate4, "four-plate plate", "at=COLUMN,ROW drives=GATE"},
     {"box", MechanismKind::Box, "box", "at=COLUMN,ROW"},
-    {"goal-lock", MechanismKind::GoalLock, "goal lock button", "at=COLUMN,ROW"},
+    {"goal-lock", MechanismKind::GoalLock, "goal lock", "at=COLUMN,ROW or with=GATE"},
     {"cannon", MechanismKind::Cannon, "cannon",
      "at=COLUMN,ROW, dir=north|south|east|west, aim=yes|no, delay=S, rate=S, speed=F"},
     {"barrier", MechanismKind::Barrier, "barrier",
@@ -430,7 +430,9 @@ private:
                     "unknown line " + Quoted(word.text) +
                         "; expected a header (level, name, three-star-time, unlocked, "
                         "interactable), 'map', or an item (coin, powerup, laser, laser-button, "
-                        "gate, gate-button, goal-lock, cannon)");
+                        "gate, gate-button, plate, plate4, box, goal-lock, cannon, barrier, "
+                        "barrier-switch, trap-tile, safe-tile, platform, mover-button, turn-gate, "
+                        "turn-button, laser-slow-button, laser-reset)");
     }
 
     bool FirstTime(HeaderSeen& seen, const Token& word, int lineNo) {
@@ -921,6 +923,20 @@ private:
             out.line = m.line;
             const std::string label(m.rule->label);
             const Setting* at = m.Find("at");
+            const Setting* with = m.Find("with");
+            if (out.kind == MechanismKind::GoalLock && with) {
+                // A lid that opens with a gate: it needs no button of its own.
+                if (at)
+                    return Fail(m.line, at->column,
+                                "the goal lock has both at= and with=; expected at= for a lock "
+                                "with its own button, or with=GATE for one that opens with a gate");
+                out.drives = std::string(with->value);
+                out.cell = level_.goal;
+                out.to = out.cell;
+                out.position = level_.goalPosition;
+                level_.mechanisms.push_back(std::move(out));
+                continue;
+            }
             if (!at)
                 return Fail(m.line, m.column,
                             "the " + label + " has no at=; expected " + std::string(m.rule->keys));
@@ -969,6 +985,7 @@ private:
     bool PlaceCells() {
         for (int i = 0; i < static_cast<int>(level_.mechanisms.size()); ++i) {
             const LevelMechanism& mm = level_.mechanisms[i];
+            if (mm.kind == MechanismKind::GoalLock && !mm.drives.empty()) continue;
             if (mm.kind == MechanismKind::Cannon) {
                 for (int j = 0; j < i; ++j)
                     if (level_.mechanisms[j].kind == MechanismKind::Cannon &&
@@ -1019,7 +1036,8 @@ private:
         const int n = static_cast<int>(level_.mechanisms.size());
         for (LevelMechanism& mm : level_.mechanisms) {
             if (mm.drives.empty()) continue;
-            const MechanismKind want = DrivenKind(mm.kind);
+            const MechanismKind want =
+                mm.kind == MechanismKind::GoalLock ? MechanismKind::Gate : DrivenKind(mm.kind);
             for (int j = 0; j < n; ++j)
                 if (level_.mechanisms[j].id == mm.drives && level_.mechanisms[j].kind == want)
                     mm.target = j;
@@ -1032,9 +1050,11 @@ private:
         for (int j = 0; j < n; ++j) {
             const LevelMechanism& driven = level_.mechanisms[j];
             if (driven.id.empty()) continue;
-            int drivers = 0, plates4 = 0, toggles = 0;
+            int drivers = 0, plates4 = 0, toggles = 0, gateButtons = 0;
             for (LevelMechanism& b : level_.mechanisms) {
                 if (b.target != j) continue;
+                if (b.kind == MechanismKind::GateButton) ++gateButtons;
+                if (b.kind == MechanismKind::GoalLock) continue;
                 ++drivers;
                 if (b.kind == MechanismKind::Plate4) b.order = ++plates4;
                 if (b.kind == MechanismKind::LaserButton) ++toggles;
@@ -1047,6 +1067,13 @@ private:
                             "no button drives the " + std::string(MechanismWords(driven.kind)) +
                                 " " + driven.id + "; expected a " + ButtonWord(driven.kind) +
                                 " line with drives=" + driven.id);
+            for (const LevelMechanism& b : level_.mechanisms)
+                if (b.target == j && b.kind == MechanismKind::GoalLock && gateButtons == 0)
+                    return Fail(b.line, 1,
+                                "the goal lock opens with the gate " + driven.id +
+                                    ", which has no gate-button; expected a gate-button line with "
+                                    "drives=" +
+                                    driven.id);
             int switches = 0;
             for (const LevelMechanism& b : level_.mechanisms)
                 switches += b.target == j && b.kind == MechanismKind::BarrierSwitch ? 1 : 0;

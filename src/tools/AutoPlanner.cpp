@@ -597,8 +597,12 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
     auto index = [&](Cell c) { return c.row * level.width + c.col; };
     std::vector<bool> flipped(static_cast<size_t>(n), false), used(static_cast<size_t>(n), false);
     bool goalLocked = false;
+    int lockGate = -1;  // a lock that opens with this gate
     for (const LevelMechanism& m : level.mechanisms)
-        goalLocked = goalLocked || m.kind == MechanismKind::GoalLock;
+        if (m.kind == MechanismKind::GoalLock) {
+            goalLocked = true;
+            lockGate = m.target;
+        }
     Cell at = level.ballStart;
     // What the planner sees as walls now: closed fences, cannons and their lines of fire,
     // trap tiles, turning gates, boxes, and switches already pressed (a second press would
@@ -666,12 +670,14 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
             bool useful = false;
             switch (m.kind) {
                 case MechanismKind::GoalLock:
-                    useful = goalLocked && !used[i];
+                    useful = goalLocked && !used[i] && m.target < 0;
                     break;
                 case MechanismKind::LaserButton:
                 case MechanismKind::GateButton:
                 case MechanismKind::BarrierSwitch:
-                    useful = !used[i] && Blocks(level.mechanisms[m.target], flipped[m.target]);
+                    useful = !used[i] && (Blocks(level.mechanisms[m.target], flipped[m.target]) ||
+                                          (goalLocked && m.target == lockGate &&
+                                           m.kind == MechanismKind::GateButton));
                     break;
                 case MechanismKind::MoverButton:
                     useful = !used[i] && !flipped[m.target];
@@ -717,6 +723,7 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
             goalLocked = false;
         else
             flipped[m.target] = true;
+        if (m.kind == MechanismKind::GateButton && m.target == lockGate) goalLocked = false;
         at = bestCell;
         if (Toggles(m.kind)) {
             // Step off a switch onto the free cell beside it nearest the goal, so that no

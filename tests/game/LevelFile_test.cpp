@@ -373,6 +373,12 @@ TEST(LevelFileMechanisms, BadPlacementsAreRefusedWithTheLineAndWhy) {
          "no button drives the platform P; expected a mover-button line"},
         {"platform that goes nowhere", kHead + kGap + "platform id=P at=2,2 to=2,2\n", 13, 1,
          "the platform from 2,2 to 2,2 goes nowhere"},
+        {"goal lock with a button and a gate",
+         kHead + kRoom + "gate id=B at=3,3\ngate-button at=1,1 drives=B\ngoal-lock at=5,1 with=B\n",
+         13, 11, "has both at= and with="},
+        {"goal lock with a gate no button opens",
+         kHead + kRoom + "gate id=B at=3,3\nplate at=1,1 drives=B\ngoal-lock with=B\n", 13, 1,
+         "the goal lock opens with the gate B, which has no gate-button"},
         {"bad cycle", kHead + kRoom + "laser id=A at=1,2 to=5,2 cycle=2\n", 11, 26,
          "cycle=2 is not two numbers of seconds"},
     };

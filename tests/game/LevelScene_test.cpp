@@ -18,9 +18,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "settings/GlobalSettings.h"
 #include "scenes/LevelScene.h"
 #include "scenes/Scenes.h"
+#include "settings/GlobalSettings.h"
 
 using namespace vx;
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 #include "level/LevelConstants.h"
 #include "level/LevelNames.h"
 #include "mechanisms/AimToPlayer.h"
+#include "mechanisms/AttractorActivator.h"
 #include "mechanisms/ButtonPath.h"
 #include "mechanisms/ButtonPathDummy.h"
 #include "mechanisms/CannonBullet.h"
@@ -346,25 +347,40 @@ Animator* BuildGate(const LevelData& level, const LevelMechanism& m, SceneObject
 
 // ---------------------------------------------------------------- the goal lock
 
-Animator* BuildGoalLid(const LevelData& level, SceneObject* board) {
-    SceneObject* lid = Make("GoalLock", board, level.goalPosition + Vector3(0, 0.0f, 0));
-    lid->AddComponent<BoxCollider>()->size = Vector3(0.98f, 0.04f, 0.98f);
-    lid->AddComponent<MeshRenderer>(
+// The lid over the goal. A lid that opens with a gate says so, when its animation ends, on
+// the bool "Open" of a child's animator, which the AttractorActivator there waits for.
+Animator* BuildGoalLid(const LevelData& level, SceneObject* board, bool withGate) {
+    SceneObject* lid = Make("GoalLock", board, level.goalPosition);
+    // The plate itself shrinks away and goes; the lock's animator stays to say so.
+    SceneObject* plate = SceneObject::Create("LidPlate", lid);
+    plate->AddComponent<BoxCollider>()->size = Vector3(0.98f, 0.04f, 0.98f);
+    plate->AddComponent<MeshRenderer>(
         Meshes::RoundedBox(Vector3(0.96f, 0.05f, 0.96f), 0.02f, 2),
         Mat("GoalLid", Color(0.35f, 0.36f, 0.42f), Color(0, 0, 0, 1), 0.85f));
-    Drawn("LockLight", lid, Meshes::Torus(0.26f, 0.03f, 28, 6),
+    Drawn("LockLight", plate, Meshes::Torus(0.26f, 0.03f, 28, 6),
           Mat("LockLight", Color(1.0f, 0.35f, 0.3f), Color(0.9f, 0.15f, 0.1f)),
           Vector3(0, 0.03f, 0), false);
     Sound(lid, "gate");
     auto* anim = lid->AddComponent<Animator>();
     auto closed = std::make_shared<AnimationClip>("Locked", 0.1f);
     auto open = std::make_shared<AnimationClip>("Unlocked", 0.6f);
-    open->LocalScale("",
+    open->LocalScale("LidPlate",
                      {{0.0f, Vector3(1.0f), Ease::InQuad}, {0.6f, Vector3(0.05f, 1.0f, 0.05f)}});
-    open->Active("", {{0.0f, true}, {0.6f, false}});
+    open->Active("LidPlate", {{0.0f, true}, {0.6f, false}});
+    if (withGate) {
+        // The animated lock: its own animator's bool "Open" (a parameter apart from the
+        // lid's trigger of the same name) goes on as the lid has gone.
+        SceneObject* state = SceneObject::Create("LockState", lid);
+        state->AddComponent<Animator>()->AddBool("Open", false);
+        state->AddComponent<AttractorActivator>();
+        open->Float("LockState", {{0.0f, 0.0f}, {0.55f, 0.0f}, {0.56f, 1.0f}},
+                    [](SceneObject& o, float v) {
+                        if (v > 0.5f)
+                            if (auto* a = o.GetComponent<Animator>()) a->SetBool("Open", true);
+                    });
+    }
     anim->AddState("Locked", closed);
     anim->AddState("Unlocked", open);
-    anim->keepStateOnDisable = true;
     anim->AddAnyStateTransition("Unlocked").WhenTrigger("Open");
     return anim;
 }
@@ -762,7 +778,8 @@ void BuildDevices(const LevelData& level, SceneObject* board, const Mechanisms& 
                 break;
             }
             case MechanismKind::GoalLock: {
-                Animator* lid = BuildGoalLid(level, board);
+                if (m.target >= 0) break;  // opens with a gate, below
+                Animator* lid = BuildGoalLid(level, board, false);
                 SceneObject* o =
                     BuildPad(m, board, "GoalLockButton", Color(0.35f, 1.0f, 0.45f), false, ring);
                 auto* h = o->AddComponent<HoleLockOpener>();
@@ -779,9 +796,15 @@ void BuildDevices(const LevelData& level, SceneObject* board, const Mechanisms& 
         }
     }
     // What needs the buttons made above: trap tiles re-arm a barrier through its switch; a
-    // reset zone brings back a laser with its buttons.
+    // reset zone brings back a laser with its buttons; a goal lock that opens with a gate is
+    // the second thing that gate's buttons open.
     for (const LevelMechanism& m : level.mechanisms) {
         const size_t t = m.target >= 0 ? static_cast<size_t>(m.target) : 0;
+        if (m.kind == MechanismKind::GoalLock && m.target >= 0) {
+            Animator* lid = BuildGoalLid(level, board, true);
+            for (GateOpener* g : board->GetComponentsInChildren<GateOpener>(true))
+                if (g->gateAnimator.get() == driven[t]) g->targetAnimator2 = lid;
+        }
         if (m.kind == MechanismKind::TrapTile)
             BuildPathTile(m, board, "TrapTile", Color(0.75f, 0.6f, 0.55f, 0.8f))
                 ->AddComponent<ButtonPath>()

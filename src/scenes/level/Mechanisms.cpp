@@ -35,7 +35,11 @@ void BuildWater(const LevelData& level, SceneObject* board, Mechanisms& out) {
 void BuildGoal(const LevelData& level, SceneObject* board, Mechanisms& out) {
     Vector3 g = level.goalPosition;
     SceneObject* pull = Make("GoalAttractor", board, g, Tags::HoleAttractorMeta);
-    Trigger<SphereCollider>(pull)->radius = kHoleTriggerRadius;
+    // Upright and as tall as it is wide: the reach of a sphere; a capsule, which an animated
+    // goal lock switches off and on.
+    auto* cap = Trigger<CapsuleCollider>(pull);
+    cap->radius = kHoleTriggerRadius;
+    cap->height = 2.0f * kHoleTriggerRadius;
     SceneObject* detector = Make(ObjectNames::DetectorMeta, board,
                                  g + Vector3(0, -kGoalDetectorDrop, 0), Tags::DetectorMeta);
     Trigger<BoxCollider>(detector)->size =
