@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/GameMixer.h"
 #include "level/FallInHole.h"
 #include "level/LevelNames.h"
 #include "platform/audio/AudioSource.h"
@@ -37,6 +38,8 @@ void FadeTo(T* target, float alpha, float duration) {
 }  // namespace
 
 void SlowMotion::Start() {
+    // Unless a scene routes it elsewhere, slow motion slows the game's one mixer.
+    if (!mixer) mixer = &GameMixer::Get();
     img = GetComponent<Image>();
     if (img) idlePanelColor = img->color;
     FallInHole* level = FallInHole::Instance();

@@ -261,3 +261,23 @@ TEST_F(Music, AnimationSoundsFollowTheSoundSwitchAndTheLevelsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menus' music and a level's effects go through the game's mixer, whose pitch slow
+// motion lowers.
+TEST_F(Music, TheGamesSourcesFollowTheMixersPitch) {
+    MusicManager::Create();
+    StartPlaying();
+    std::vector<AudioSource*> sources = {&Main(), &Power()};
+    for (AudioSource* s : sources) {
+        ASSERT_EQ(s->outputMixer, &GameMixer::Get());
+        s->Play();
+    }
+    GameMixer::Get().SetFloat(GameMixer::kMainPitch, 0.3f);
+    host.RunFrames(1);
+    for (AudioSource* s : sources) EXPECT_NEAR(s->Output().pitch, 0.3f, 1e-4f);
+    GameMixer::Get().SetFloat(GameMixer::kMainPitch, 1.0f);
+}
+
+}  // namespace
