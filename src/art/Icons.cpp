@@ -277,6 +277,35 @@ SpritePtr MakeSlowMotion() {
     return pt.Finish("slowMotion");
 }
 
+// A circling arrow: play the level again.
+SpritePtr MakeReplay() {
+    Paint pt(128, 128);
+    auto shape = [](Vector2 p) {
+        const Vector2 c(0.5f, 0.53f);
+        const float ring = std::fabs(SdCircle(p, c, 0.25f)) - 0.065f;
+        // The gap at the upper right, where the arrow head sits.
+        std::vector<Vector2> wedge = {c, {c.x + 0.6f, c.y - 0.6f}, {c.x + 0.6f, c.y - 0.05f}};
+        std::vector<Vector2> head = {{0.62f, 0.14f}, {0.86f, 0.33f}, {0.58f, 0.42f}};
+        return Union(Subtract(ring, SdPolygon(p, wedge)), SdPolygon(p, head) - 0.01f);
+    };
+    pt.Shadow(shape, {0, 0.02f}, 0.02f, 0.35f);
+    pt.Fill(shape, Color::White());
+    return pt.Finish("replay");
+}
+
+// Three bars: the level list.
+SpritePtr MakeMenu() {
+    Paint pt(128, 128);
+    auto bars = [](Vector2 p) {
+        float d = SdSegment(p, {0.27f, 0.3f}, {0.73f, 0.3f}, 0.06f);
+        d = Union(d, SdSegment(p, {0.27f, 0.5f}, {0.73f, 0.5f}, 0.06f));
+        return Union(d, SdSegment(p, {0.27f, 0.7f}, {0.73f, 0.7f}, 0.06f));
+    };
+    pt.Shadow(bars, {0, 0.02f}, 0.02f, 0.35f);
+    pt.Fill(bars, Color::White());
+    return pt.Finish("menu");
+}
+
 SpritePtr MakeButton() {
     Paint pt(128, 128);
     float px = pt.pixel();
@@ -332,6 +361,12 @@ SpritePtr Pause() {
 }
 SpritePtr SlowMotion() {
     return Cached("slowMotion", MakeSlowMotion);
+}
+SpritePtr Replay() {
+    return Cached("replay", MakeReplay);
+}
+SpritePtr Menu() {
+    return Cached("menu", MakeMenu);
 }
 
 NineSlice Panel() {

@@ -30,6 +30,8 @@ vx::SpritePtr RadialRing();                     // 256 x 256 white ring for radi
 vx::SpritePtr Circle();                         // 128 x 128 white disc
 vx::SpritePtr Pause();                          // 128 x 128 white pause bars
 vx::SpritePtr SlowMotion();                     // 128 x 128 white hourglass
+vx::SpritePtr Replay();                         // 128 x 128 white circling arrow
+vx::SpritePtr Menu();                           // 128 x 128 three white bars
 
 vx::NineSlice Panel();        // white rounded panel, radius 40 (the toolkit's own)
 vx::NineSlice ButtonShape();  // white rounded button with a darker lower lip

@@ -14,11 +14,16 @@ void RelocateArrows::Start() {
     Camera* uiCamera = uiCameraObject ? uiCameraObject->GetComponent<Camera>() : nullptr;
     SceneObject* goal = SceneObject::Find(ObjectNames::DetectorMeta);
     Camera* mainCamera = Camera::main();
-    if (!uiCamera || !goal || !mainCamera) {
-        Log::Error("RelocateArrows: needs the UI camera, the main camera and DetectorMeta");
+    if (!goal || !mainCamera) {
+        Log::Error("RelocateArrows: needs the main camera and DetectorMeta");
         return;
     }
     const Vector3 p = mainCamera->WorldToScreenPoint(goal->transform()->position());
+    if (!uiCamera) {
+        // An overlay canvas without a UI camera: world positions are screen pixels.
+        transform()->SetPosition(Vector3(p.x, p.y, 0.0f));
+        return;
+    }
     const float d = glm::distance(canvas->position(), uiCamera->transform()->position());
     transform()->SetPosition(uiCamera->ScreenToWorldPoint(Vector3(p.x, p.y, d)));
 }

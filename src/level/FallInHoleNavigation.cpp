@@ -151,7 +151,9 @@ void FallInHole::LoadPreviousLevel() {
         BackToLevelSelectScene();
         return;
     }
-    gs->lastPlayedStage = CurrentStage;
+    // The level before a stage's first is the last of the stage before: it is entered with
+    // its own stage, as every level must be to find its number.
+    gs->lastPlayedStage = (n - 1) / gs->totalLevelsInStage + 1;
     if (!mustLoadPreviousLevel) LoadLevelThroughLoader(n);
 }
 

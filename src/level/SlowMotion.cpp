@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/Canvas.h"
@@ -112,6 +113,11 @@ void SlowMotion::TweenPitch(float to, float duration) {
 }
 
 void SlowMotion::Update() {
+    // On a desktop the space bar is the button.
+    PointerEventData key;
+    if (Input::GetKeyDown(KeyCode::Space)) OnPointerDown(key);
+    if (Input::GetKeyUp(KeyCode::Space)) OnPointerUp(key);
+
     FallInHole* level = FallInHole::Instance();
     if (!level || level->countIn) return;
     const float timeOut = TimeOut();

@@ -3,7 +3,8 @@
 // SLOW_MOTION_TIMESCALE and the mixer's pitch drops to match; holding drains the level
 // controller's slowMotionStamina over real time, so a full stamina lasts
 // GlobalSettings.slowMotionTimeOut seconds (0: the ball has no slow motion, the bar hides).
-// The stamina refills only when a save-me puts the ball back.
+// The stamina refills only when a save-me puts the ball back. On a desktop the space bar
+// works as the button.
 //
 // A ring that follows the ball on screen and a bar under the button show what is left.
 #include "platform/core/Component.h"

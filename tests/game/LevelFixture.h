@@ -119,10 +119,15 @@ protected:
     void LoadLevel(const std::string& sceneName = "Level1", int stage = 1,
                    int configuredLevel = 1) {
         Settings().lastPlayedStage = stage;
-        SceneManager::Register(sceneName,
-                               [this, configuredLevel](Scene&) { Build(configuredLevel); });
+        RegisterLevel(sceneName, configuredLevel);
         ASSERT_TRUE(SceneManager::LoadScene(sceneName));
         ASSERT_EQ(SceneManager::ActiveSceneName(), sceneName);
+    }
+
+    // Makes `sceneName` a test level, for the game's own scene changes to land in.
+    void RegisterLevel(const std::string& sceneName, int configuredLevel = 1) {
+        SceneManager::Register(sceneName,
+                               [this, configuredLevel](Scene&) { Build(configuredLevel); });
     }
 
     // Loads the level and waits out its count-in.

@@ -159,7 +159,9 @@ TEST_F(LevelScreen, ControllerPanelsShowOverTheBoard) {
     fih->textoBestTime->SetText("Best  00:00:19");
     fih->texto3StarGoal->SetText("3 stars under 00:00:25");
     fih->textoMonedasTotal->SetText("120");
-    fih->star3->SetActive(false);
+    // Two stars earned: the controller shows them; the third stays an empty slot.
+    fih->star1->SetActive(true);
+    fih->star2->SetActive(true);
     host.RunFrames(30);
     Sprite cleared;
     ASSERT_TRUE(Offscreen::Render(kW, kH, cleared, &why)) << why;

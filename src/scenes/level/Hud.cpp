@@ -2,17 +2,25 @@
 // 1080 x 1920 portrait reference; the canvas scales them to the window.
 #include "art/Icons.h"
 #include "audio/AudioToggles.h"
+#include "audio/GameMixer.h"
+#include "ball/RelocateArrows.h"
+#include "level/ButtonBinders.h"
 #include "level/CountIn.h"
 #include "level/FallInHole.h"
 #include "level/LevelConstants.h"
 #include "level/LevelNames.h"
+#include "level/SlowMotion.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/Engine.h"
+#include "platform/localization/Localization.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/level/LevelParts.h"
@@ -101,6 +109,38 @@ SceneObject* IconButton(const char* name, SceneObject* parent, Color color, cons
     return b;
 }
 
+// Hides its object's image while the label it goes with is hidden.
+class ShownWithLabel : public Component {
+public:
+    Ref<SceneObject> label;
+    void LateUpdate() override {
+        if (auto* image = GetComponent<Image>(); image && label)
+            image->SetEnabled(label->activeSelf());
+    }
+};
+
+// Stars that burst out of the cleared panel's middle and fade, on real time.
+Template FireworksTemplate() {
+    return Template("UiFireworks", [](SceneObject* parent) {
+        SceneObject* root = UI("UiFireworks", parent);
+        Place(root, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -60}, {10, 10});
+        constexpr int kStars = 10;
+        for (int i = 0; i < kStars; ++i) {
+            SceneObject* star = UI("Firework", root);
+            Place(star, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {70, 70});
+            Image* img = Picture(star, Icons::Star(true));
+            const float a = 6.2831853f * static_cast<float>(i) / kStars;
+            const float reach = i % 2 == 0 ? 420.0f : 300.0f;
+            DOAnchorPos(star->rectTransform(), Vector2(std::cos(a), std::sin(a)) * reach, 1.2f)
+                ->SetEase(Ease::OutCirc)
+                ->SetUpdate(true);
+            DOFade(img, 0.0f, 1.2f)->SetEase(Ease::InQuad)->SetUpdate(true);
+        }
+        Destroy(root, 1.5f);
+        return root;
+    });
+}
+
 // The pause panel, which is also the fail panel.
 // A round mute switch of the pause panel: on means muted, shown by a red cross over it.
 template <class Switch>
@@ -136,24 +176,43 @@ SceneObject* BuildPausePanel(SceneObject* stage, FallInHole* fih) {
     MuteSwitch<MusicToggleButton>("MusicToggle", pause, "\xE2\x99\xAB", 310);
     // The player's coins: an icon and the count.
     SceneObject* coinIcon = UI("GlobalCoinsIcon", pause);
-    Place(coinIcon, {0.5f, 1.0f}, {1.0f, 0.5f}, {-20, -500}, {96, 96});
+    Place(coinIcon, {0.5f, 1.0f}, {1.0f, 0.5f}, {-20, -430}, {96, 96});
     Picture(coinIcon, Icons::Coin());
     Place(Styled(Label(ObjectNames::GlobalCoinsTextPausePanel, pause), 72,
                  TextAlignment::MiddleLeft, kGoldText)
               ->sceneObject(),
-          {0.5f, 1.0f}, {0.0f, 0.5f}, {0, -500}, {320, 110});
+          {0.5f, 1.0f}, {0.0f, 0.5f}, {0, -430}, {320, 110});
     SceneObject* resume = IconButton("ButtonResumeGame", pause, kGreen,
                                      Icons::Arrow(ArrowDirection::Right), {300, 190});
     Place(resume, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 70}, {300, 190});
+    resume->AddComponent<AddListenerResumeGame>();
     fih->buttonResumeGame = resume;
-    SceneObject* saveMe = IconButton("SaveMeButton", pause, kOrange, nullptr, {520, 170});
-    Place(saveMe, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 290}, {520, 170});
-    Place(Styled(Label(ObjectNames::TextCoinsToSaveMe, saveMe), 72, TextAlignment::MiddleRight)
-              ->sceneObject(),
-          {0.5f, 0.5f}, {1.0f, 0.5f}, {20, 6}, {220, 120});
-    SceneObject* saveCoin = UI("CoinIcon", saveMe);
-    Place(saveCoin, {0.5f, 0.5f}, {0.0f, 0.5f}, {40, 6}, {96, 96});
+    // Replay and back to the level list stay in the fail form too.
+    SceneObject* replay = IconButton("ButtonReplay", pause, kPurple, Icons::Replay(), {190, 190});
+    Place(replay, {0.5f, 0.0f}, {0.5f, 0.0f}, {-280, 70}, {190, 190});
+    replay->AddComponent<AddListenerReloadLevel>();
+    SceneObject* menu = IconButton("ButtonMenu", pause, kPurple, Icons::Menu(), {190, 190});
+    Place(menu, {0.5f, 0.0f}, {0.5f, 0.0f}, {280, 70}, {190, 190});
+    menu->AddComponent<AddListenerBackToLevelMenu>();
+    // The save-me offer: the price (or the video) with its icon, and the ring that empties
+    // while the offer lasts.
+    SceneObject* saveMe = IconButton("SaveMeButton", pause, kOrange, nullptr, {620, 170});
+    Place(saveMe, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 280}, {620, 170});
+    RichText* price = Styled(Label(ObjectNames::TextCoinsToSaveMe, saveMe),
+                             FallInHole::kSaveMePriceFontSize, TextAlignment::MiddleRight);
+    Place(price->sceneObject(), {0.5f, 0.5f}, {1.0f, 0.5f}, {-10, 6}, {300, 120});
+    SceneObject* saveCoin = UI("CoinIcon", price->sceneObject());
+    Place(saveCoin, {1.0f, 0.5f}, {0.0f, 0.5f}, {20, 0}, {96, 96});
     Picture(saveCoin, Icons::Coin());
+    SceneObject* border = UI("spinner_border", saveMe);
+    Place(border, {1.0f, 0.5f}, {1.0f, 0.5f}, {-16, 4}, {140, 140});
+    Picture(border, Icons::Circle(), Color(0, 0, 0, 0.35f));
+    SceneObject* spinner = UI("spinner", border);
+    spinner->rectTransform()->Stretch(6, 6, 6, 6);
+    Image* ring = Picture(spinner, Icons::RadialRing(), kSoftWhite);
+    ring->filled = true;
+    ring->fillMethod = FillMethod::Radial360;
+    ring->fillAmount = 1.0f;
     fih->saveMeButton = saveMe;
     fih->panelPause = pause;
     return pause;
@@ -166,6 +225,7 @@ SceneObject* BuildClearedPanel(SceneObject* stage, FallInHole* fih) {
     SceneObject* deco = UI("ThreeStarDecoration", cleared);
     Place(deco, {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -10}, {760, 240});
     Rounded(deco, kInkDeep)->raycastTarget = false;
+    deco->SetActive(false);  // shown by a three-star clear
     Rounded(cleared, kInk);
     Place(Styled(Label(ObjectNames::TextLevelCleared, cleared), 78)->sceneObject(), {0.5f, 1.0f},
           {0.5f, 0.5f}, {0, -250}, {840, 120});
@@ -182,31 +242,36 @@ SceneObject* BuildClearedPanel(SceneObject* stage, FallInHole* fih) {
     Place(Styled(Label("NewRecordText", record, "NEW!"), 52)->sceneObject(), {0.5f, 0.5f},
           {0.5f, 0.5f}, {0, 0}, {200, 80});
     fih->hiScoreText = record;
-    // The summary column: what the controller writes after the level.
+    // The summary: captions on the left, the controller's six lines of numbers on the right,
+    // then the time, the best time and the coin record.
     SceneObject* summary = UI("Summary", cleared);
-    Place(summary, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {800, 380});
-    Ref<Text>* rows[] = {&fih->textoResumen, &fih->textoTiempoDeJuego, &fih->textoBestTime,
-                         &fih->texto3StarGoal};
-    const char* rowNames[] = {"TextoResumen", "TextoTiempoDeJuego", "TextoBestTime",
-                              "Texto3StarGoal"};
-    for (int i = 0; i < 4; ++i) {
-        RichText* t =
-            Styled(Label(rowNames[i], summary), i == 0 ? 56 : 48, TextAlignment::MiddleCenter,
-                   i == 0 ? Color::White() : kSoftWhite, i == 0);
-        Place(t->sceneObject(), {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -i * 92.0f}, {800, 88});
+    Place(summary, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -385}, {720, 330});
+    RichText* captions = Styled(Label("SummaryCaptions", summary,
+                                      Localization::Instance().GetTranslation("ClearedSummary")),
+                                44, TextAlignment::UpperLeft, kSoftWhite, false);
+    captions->sceneObject()->rectTransform()->Stretch();
+    RichText* numbers = Styled(Label("TextoResumen", summary), 44, TextAlignment::UpperRight);
+    numbers->sceneObject()->rectTransform()->Stretch();
+    fih->textoResumen = numbers;
+    Ref<Text>* rows[] = {&fih->textoTiempoDeJuego, &fih->textoBestTime, &fih->texto3StarGoal};
+    const char* rowNames[] = {"TextoTiempoDeJuego", "TextoBestTime", "Texto3StarGoal"};
+    for (int i = 0; i < 3; ++i) {
+        RichText* t = Styled(Label(rowNames[i], cleared), 42, TextAlignment::MiddleCenter,
+                             i == 0 ? Color::White() : kSoftWhite, i == 0);
+        Place(t->sceneObject(), {0.5f, 1.0f}, {0.5f, 0.5f}, {0, -745 - i * 56.0f}, {800, 54});
         *rows[i] = t;
     }
     SceneObject* totalIcon = UI("TotalCoinsIcon", cleared);
-    Place(totalIcon, {0.5f, 0.0f}, {1.0f, 0.5f}, {-20, 380}, {96, 96});
+    Place(totalIcon, {0.5f, 0.0f}, {1.0f, 0.5f}, {-20, 215}, {96, 96});
     Picture(totalIcon, Icons::Coin());
     Place(Styled(Label(ObjectNames::TotalCoinsTextPrizingPanel, cleared), 72,
                  TextAlignment::MiddleLeft, kGoldText)
               ->sceneObject(),
-          {0.5f, 0.0f}, {0.0f, 0.5f}, {0, 380}, {320, 110});
+          {0.5f, 0.0f}, {0.0f, 0.5f}, {0, 215}, {320, 110});
     Place(Styled(Label(ObjectNames::RewardedCoinsTextAnim, cleared), 64, TextAlignment::MiddleLeft,
                  kGoldText)
               ->sceneObject(),
-          {0.5f, 0.0f}, {0.0f, 0.5f}, {230, 380}, {200, 100});
+          {0.5f, 0.0f}, {0.0f, 0.5f}, {230, 215}, {200, 100});
     Ref<SceneObject>* stars[] = {&fih->star1, &fih->star2, &fih->star3};
     const char* starNames[] = {"Star1", "Star2", "Star3"};
     for (int i = 0; i < 3; ++i) {
@@ -219,6 +284,7 @@ SceneObject* BuildClearedPanel(SceneObject* stage, FallInHole* fih) {
         SceneObject* star = UI(starNames[i], cleared);
         Place(star, {0.5f, 1.0f}, {0.5f, 0.5f}, {x, y}, {side, side});
         Picture(star, Icons::Star(true));
+        star->SetActive(false);  // the clear shows the stars it earned
         *stars[i] = star;
     }
     SceneObject* buttons = UI("ButtonsRow", cleared);
@@ -233,9 +299,37 @@ SceneObject* BuildClearedPanel(SceneObject* stage, FallInHole* fih) {
     bajar->AddTransition("Idle", "Bajar").WhenTrigger("bajar");
     fih->panelLevelClearedButtons = bajar;
     SceneObject* doubleCoins =
-        IconButton("DoubleCoinsButton", buttons, kOrange, Icons::TvSet(), {300, 190});
-    Place(doubleCoins, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 190});
+        IconButton("DoubleCoinsButton", buttons, kOrange, Icons::TvSet(), {220, 190});
+    Place(doubleCoins, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {220, 190});
+    doubleCoins->AddComponent<AddListenerShowRewardedAd>();
     fih->rewardedAdButton = doubleCoins->GetComponent<Button>();
+    SceneObject* x2 = UI("DoubleCoinsMark", doubleCoins);
+    Place(Styled(x2->AddComponent<RichText>(), 44, TextAlignment::MiddleCenter, kGoldText)
+              ->sceneObject(),
+          {1.0f, 1.0f}, {0.5f, 0.5f}, {-24, -22}, {90, 60});
+    x2->GetComponent<RichText>()->SetText("x2");
+    struct Nav {
+        const char* name;
+        SpritePtr icon;
+        Color color;
+        float x;
+        void (*bind)(SceneObject*);
+    } navs[] = {
+        {"ButtonPreviousLevel", Icons::Arrow(ArrowDirection::Left), kPurple, -330,
+         [](SceneObject* b) { b->AddComponent<AddListenerLoadPreviousLevel>(); }},
+        {"ButtonReplayLevel", Icons::Replay(), kPurple, -175,
+         [](SceneObject* b) { b->AddComponent<AddListenerReloadLevel>(); }},
+        {"ButtonLevelMenu", Icons::Menu(), kPurple, 175,
+         [](SceneObject* b) { b->AddComponent<AddListenerBackToLevelMenu>(); }},
+        {"ButtonNextLevel", Icons::Arrow(ArrowDirection::Right), kGreen, 330,
+         [](SceneObject* b) { b->AddComponent<AddListenerLoadNextLevel>(); }},
+    };
+    for (const Nav& n : navs) {
+        SceneObject* b = IconButton(n.name, buttons, n.color, n.icon, {150, 150});
+        Place(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {n.x, 0}, {150, 150});
+        n.bind(b);
+    }
+    fih->uiFireworks = FireworksTemplate();
     fih->panelLevelCleared = cleared;
     return cleared;
 }
@@ -340,8 +434,10 @@ void BuildTopBar(SceneObject* stage, FallInHole* fih) {
     SceneObject* timerChip = Sized(UI("TimerChip", centre), {380, 120});
     Rounded(timerChip, kChip)->raycastTarget = false;
     Row(timerChip, TextAnchor::MiddleCenter, {});
-    Sized(Styled(Label(ObjectNames::TimerText, timerChip, "00:00:00"), 64)->sceneObject(),
-          {360, 120});
+    RichText* timer = Styled(Label(ObjectNames::TimerText, timerChip, "00:00:00"), 64);
+    Sized(timer->sceneObject(), {360, 120});
+    // The chip goes with its timer: after the goal nothing is left of it.
+    timerChip->AddComponent<ShownWithLabel>()->label = timer->sceneObject();
     // The level's name under the timer.
     Sized(Styled(Label(ObjectNames::TextLevel, centre), 44, TextAlignment::MiddleCenter, kSoftWhite)
               ->sceneObject(),
@@ -349,16 +445,16 @@ void BuildTopBar(SceneObject* stage, FallInHole* fih) {
 
     SceneObject* pauseButton =
         IconButton("ButtonPause", right, kPurple, Icons::Pause(), {128, 128});
-    pauseButton->GetComponent<Button>()->onClick.AddSceneListener([] {
-        if (FallInHole* level = FallInHole::Instance()) level->Pausa();
-    });
+    pauseButton->AddComponent<AddListenerPauseButton>();
 }
 
 // Tilt hints, shown once the ball may roll: a small cross of arrows at the bottom.
 void BuildArrows(SceneObject* stage) {
-    auto* band = EdgeBand<VerticalLayoutGroup>(ObjectNames::Arrows, stage, false, 360.0f,
-                                               {0, 0, 0, 60}, TextAnchor::LowerCenter);
-    SceneObject* cross = Sized(UI("ArrowCross", band->sceneObject()), {300, 300});
+    // The cross points at the goal: it is put over the goal as the camera shows it.
+    SceneObject* arrows = UI(ObjectNames::Arrows, stage);
+    arrows->rectTransform()->Stretch();
+    SceneObject* cross = Sized(UI("ArrowCross", arrows), {300, 300});
+    cross->AddComponent<RelocateArrows>();
     // Each arrow on one side of the cross, a third of it wide.
     const struct {
         ArrowDirection dir;
@@ -374,24 +470,21 @@ void BuildArrows(SceneObject* stage) {
     }
 }
 
-// The slow-motion button at the lower right: a ring that empties with the stamina and a bar
-// under it. Holding it slows the game once slow motion is built; the fills are what it
-// drives.
+// The slow-motion button at the lower right with its stamina bar under it, and the ring with
+// the stamina in percent that follows the ball while slow motion runs.
 void BuildSlowMotion(SceneObject* stage) {
     auto* band = EdgeBand<HorizontalLayoutGroup>("BottomBar", stage, false, 240.0f, {40, 40, 0, 90},
                                                  TextAnchor::LowerRight);
-    SceneObject* slow = IconButton("ButtonSlowMotion", band->sceneObject(), kPurple,
-                                   Icons::SlowMotion(), {150, 150});
-    SceneObject* ring = UI("SlowMotionRing", slow);
-    Place(ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {186, 186});
-    Image* ringImage = Picture(ring, Icons::RadialRing(), Color::FromBytes(120, 220, 255));
-    ringImage->filled = true;
-    ringImage->fillMethod = FillMethod::Radial360;
-    ringImage->fillAmount = 1.0f;
-    // The bar hangs under the button, clear of the ring.
-    SceneObject* barBack = UI("SlowMotionBarBack", slow);
+    SceneObject* slowButton = IconButton("ButtonSlowMotion", band->sceneObject(), kPurple,
+                                         Icons::SlowMotion(), {150, 150});
+    // The bar hangs under the button.
+    SceneObject* barBack = UI("SlowMotionBarBack", slowButton);
     Place(barBack, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, -40}, {150, 18});
     Rounded(barBack, Color(0, 0, 0, 0.45f), 0.25f)->raycastTarget = false;
+    auto* slider = barBack->AddComponent<Slider>();
+    slider->minValue = 0.0f;
+    slider->maxValue = 100.0f;
+    slider->interactable = false;
     SceneObject* bar = UI("SlowMotionBar", barBack);
     bar->rectTransform()->Stretch(3, 3, 3, 3);
     Image* barImage = bar->AddComponent<Image>();
@@ -400,6 +493,24 @@ void BuildSlowMotion(SceneObject* stage) {
     barImage->filled = true;
     barImage->fillMethod = FillMethod::Horizontal;
     barImage->fillAmount = 1.0f;
+    slider->fillRect = bar->rectTransform();
+    slider->SetValueWithoutNotify(100.0f);
+
+    SceneObject* ring = UI("StaminaRing", stage);
+    Place(ring, {0.0f, 0.0f}, {0.5f, 0.5f}, {0, 0}, {220, 220});
+    Image* ringImage = Picture(ring, Icons::RadialRing(), Color::FromBytes(120, 220, 255, 0));
+    ringImage->filled = true;
+    ringImage->fillMethod = FillMethod::Radial360;
+    ringImage->fillAmount = 1.0f;
+    RichText* percent = Styled(Label("StaminaText", ring, "100%"), 40, TextAlignment::MiddleCenter,
+                               Color(1, 1, 1, 0));
+    Place(percent->sceneObject(), {0.5f, 0.0f}, {0.5f, 1.0f}, {0, -4}, {200, 56});
+
+    auto* slow = slowButton->AddComponent<SlowMotion>();
+    slow->mixer = &GameMixer::Get();
+    slow->staminaSpinner = ringImage;
+    slow->slider = slider;
+    slow->staminaText = percent;
 }
 
 // The level's canvas: heads-up labels, the panels the controller shows and hides.
