@@ -102,24 +102,26 @@ LevelData Board(int n) {
     return *r.level;
 }
 
-// Building a generated board of side n into a scene, as a level load does, and the physics
-// world's first sync (the static batch), which a raycast forces.
+// Building a generated board of side n into a scene and activating it, as a level load does
+// (the previous board goes), and the physics world's first sync (the static batch), which a
+// raycast forces.
+double BuildBoard(const LevelData& level) {
+    auto scene =
+        Engine::Get().BuildDetached("Board", [&](Scene& s) { LevelScene::Build(s, level); });
+    size_t objects = scene->objectCount();
+    Engine::Get().ActivateScene(std::move(scene));
+    benchmark::DoNotOptimize(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0)));
+    return static_cast<double>(objects);
+}
+
 void BM_BoardBuild(benchmark::State& state) {
     Setup();
     Engine::Get().Reset();
     LevelData level = Board(static_cast<int>(state.range(0)));
-    size_t objects = 0;
-    for (auto _ : state) {
-        auto scene =
-            Engine::Get().BuildDetached("Board", [&](Scene& s) { LevelScene::Build(s, level); });
-        objects = scene->objectCount();
-        Engine::Get().ActivateScene(std::move(scene));
-        benchmark::DoNotOptimize(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0)));
-        state.PauseTiming();
-        Engine::Get().Reset();
-        state.ResumeTiming();
-    }
-    state.counters["objects"] = static_cast<double>(objects);
+    double objects = 0;
+    for (auto _ : state) objects = BuildBoard(level);
+    state.counters["objects"] = objects;
+    Engine::Get().Reset();
 }
 BENCHMARK(BM_BoardBuild)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
@@ -190,13 +192,10 @@ void PrintBuildTimes() {
     for (int n : {16, 32, 64}) {
         LevelData level = Board(n);
         double best = 1e9;
+        Engine::Get().Reset();
         for (int run = 0; run < 5; ++run) {
-            Engine::Get().Reset();
             double t0 = CpuSeconds();
-            auto scene = Engine::Get().BuildDetached(
-                "Board", [&](Scene& s) { LevelScene::Build(s, level); });
-            Engine::Get().ActivateScene(std::move(scene));
-            Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0));
+            BuildBoard(level);
             best = std::min(best, CpuSeconds() - t0);
         }
         std::printf("level build %dx%d: %.1f ms CPU%s\n", n, n, best * 1000.0,
