@@ -41,6 +41,7 @@ bool LitProgram::Compile(unsigned features, Variant& v, std::string* error) {
     v.emission = L("uEmission");
     v.smoothness = L("uSmoothness");
     v.metallic = L("uMetallic");
+    v.shininess = L("uShininess");
     v.camPos = L("uCamPos");
     v.lightDir = L("uLightDir");
     v.lightColor = L("uLightColor");
@@ -155,8 +156,11 @@ void LitProgram::Draw(RenderStats& stats, GpuMesh& g, const Matrix4& model, cons
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix3fv(v.normalMat, 1, GL_FALSE, &nm[0][0]);
         glUniform3f(v.emission, mat.emission.r, mat.emission.g, mat.emission.b);
-        glUniform1f(v.smoothness, Mathf::Clamp01(mat.smoothness));
+        const float smoothness = Mathf::Clamp01(mat.smoothness);
+        const float shininess = std::exp2(1.5f + smoothness * 9.0f);
+        glUniform1f(v.smoothness, smoothness);
         glUniform1f(v.metallic, metallic);
+        glUniform2f(v.shininess, shininess, (shininess + 8.0f) / (8.0f * Mathf::PI));
     }
     Color c = mat.color;
     glUniform4f(v.color, c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);

@@ -159,8 +159,8 @@ private:
         GLname program = 0;
         uint64_t cameraSerial = 0;
         GLloc model, normalMat, viewProj, lightViewProj, time, uv, color, emission, smoothness,
-            metallic, camPos, lightDir, lightColor, ambSky, ambGround, rim, shadowStrength,
-            shadowBias, shadowTexel;
+            metallic, shininess, camPos, lightDir, lightColor, ambSky, ambGround, rim,
+            shadowStrength, shadowBias, shadowTexel;
     };
     Variant* Use(unsigned features);
     bool Compile(unsigned features, Variant& out, std::string* error);

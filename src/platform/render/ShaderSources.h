@@ -68,6 +68,7 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform float uMetallic;
+uniform vec2 uShininess;  // exp2(1.5 + 9 smoothness) and its normalisation (n + 8) / 8 pi
 uniform float uTime;
 uniform vec3 uCamPos;
 uniform vec3 uLightDir;
@@ -138,7 +139,9 @@ void main() {
     // Light caught by the ripples: bright moving lines over the deep colour.
     float c1 = sin(dot(p, vec2(0.8, 0.6)) * 8.0 + t * 1.6 + g.x * 1.5);
     float c2 = sin(dot(p, vec2(-0.6, 0.8)) * 9.0 - t * 1.3 + g.y * 1.5);
-    float caustic = pow(clamp(1.0 - abs(c1 + c2) * 0.5, 0.0, 1.0), 6.0);
+    float c3 = clamp(1.0 - abs(c1 + c2) * 0.5, 0.0, 1.0);
+    c3 *= c3 * c3;
+    float caustic = c3 * c3;
     albedo += vec3(0.35, 0.6, 0.7) * caustic * 0.45;
 #endif
     vec3 L = uLightDir;
@@ -150,11 +153,21 @@ void main() {
 #endif
     vec3 ambient = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(L + V);
-    float shininess = exp2(1.5 + gloss * 9.0);
-    float specular = pow(max(dot(N, H), 0.0), shininess) * (shininess + 8.0) / (8.0 * PI);
+#ifdef WATER
+    // The ripples' own gloss, worked out once by the compiler.
+    const float shininess = exp2(1.5 + 0.92 * 9.0);
+    const float normalisation = (shininess + 8.0) / (8.0 * PI);
+#else
+    float shininess = uShininess.x;
+    float normalisation = uShininess.y;
+#endif
+    float specular = pow(max(dot(N, H), 0.0), shininess) * normalisation;
     float nv = max(dot(N, V), 0.0);
+    // Powers of (1 - n.v) by multiplying: a software rasteriser pays dearly for pow().
+    float fv = 1.0 - nv;
+    float fv3 = fv * fv * fv;
     vec3 F0 = mix(vec3(0.04), albedo, uMetallic);
-    vec3 F = F0 + (vec3(1.0) - F0) * pow(1.0 - nv, 5.0) * gloss;
+    vec3 F = F0 + (vec3(1.0) - F0) * (fv3 * fv * fv) * gloss;
     vec3 diffuse = albedo * (1.0 - uMetallic);
     vec3 color = diffuse * (ambient + uLightColor * ndl * lit);
     color += F * specular * uLightColor * ndl * lit * gloss;
@@ -165,11 +178,10 @@ void main() {
     env += toLinear(texture(uEnv, R).rgb) * 2.0;
 #endif
     color += F * env * gloss * (0.35 + 0.65 * uMetallic);
-    color += uRim * pow(1.0 - nv, 3.0) * (0.3 + 0.7 * ambient.b);
+    color += uRim * fv3 * (0.3 + 0.7 * ambient.b);
     color += toLinear(uEmission);
 #ifdef WATER
-    float fres = pow(1.0 - nv, 3.0);
-    alpha = clamp(alpha + fres * 0.35 + specular * 0.02, 0.0, 1.0);
+    alpha = clamp(alpha + fv3 * 0.35 + specular * 0.02, 0.0, 1.0);
 #endif
     fragColor = vec4(toSrgb(tonemap(color)), alpha);
 #endif
