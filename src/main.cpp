@@ -7,6 +7,7 @@
 #include "scenes/Scenes.h"
 #include "shop/BallCatalogue.h"
 #include "tools/AutoPlayCommandLine.h"
+#include "tools/AutoPlayScenario.h"
 
 int main(int argc, char** argv) {
     bool autoplay = false, dataDir = false;
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    AutoPlay::RegisterScenarioCommand();
     vx::GameSetup game;
     game.firstScene = FirstSceneName();
     game.registerScenes = RegisterScenes;

@@ -1,5 +1,7 @@
 #include "levelselect/CanvasButtonManager.h"
 
+#include <cmath>
+
 #include "levelselect/LevelManager.h"
 #include "levelselect/SceneLoader.h"
 #include "platform/ads/Advertising.h"
@@ -113,6 +115,27 @@ void CanvasButtonManager::OnDestroy() {
     rewardedToken = closedToken = 0;
 }
 
+void CanvasButtonManager::FitStagePanels() {
+    if (!grid || !stageHolderPanel || !titlePanel || !bottomPanel) return;
+    const Rect r = stageHolderPanel->rect();
+    fittedSize_ = Vector2(r.width, r.height);
+    grid->cellSize =
+        Vector2(r.width, r.height - titlePanel->sizeDelta.y - bottomPanel->sizeDelta.y);
+}
+
+void CanvasButtonManager::LateUpdate() {
+    if (!stageHolderPanel || stagePanelIsTweening || !relocated_) return;
+    const Rect r = stageHolderPanel->rect();
+    if (std::fabs(r.width - fittedSize_.x) < 0.5f && std::fabs(r.height - fittedSize_.y) < 0.5f)
+        return;
+    FitStagePanels();
+    panelWidth = r.width;
+    xPos = -panelWidth * static_cast<float>(stageInScreen - 1);
+    const float width = stageHolderPanel->offsetMax().x - stageHolderPanel->offsetMin().x;
+    stageHolderPanel->SetOffsetMin(Vector2(xPos, stageHolderPanel->offsetMin().y));
+    stageHolderPanel->SetOffsetMax(Vector2(xPos + width, stageHolderPanel->offsetMax().y));
+}
+
 float CanvasButtonManager::HolderLeft() const {
     return stageHolderPanel ? stageHolderPanel->offsetMin().x : 0.0f;
 }
@@ -131,6 +154,7 @@ TimedSequence CanvasButtonManager::RelocateStagePanel() {
     const float width = stageHolderPanel->offsetMax().x - stageHolderPanel->offsetMin().x;
     stageHolderPanel->SetOffsetMin(Vector2(xPos, stageHolderPanel->offsetMin().y));
     stageHolderPanel->SetOffsetMax(Vector2(xPos + width, stageHolderPanel->offsetMax().y));
+    relocated_ = true;
     UpdateStageText();
 }
 

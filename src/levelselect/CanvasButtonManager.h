@@ -62,6 +62,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     void LoadPreviousSeason();
@@ -93,6 +94,11 @@ private:
     vx::TimedSequence DisableBackground();
     vx::TimedSequence BackToStartScene();
     float HolderLeft() const;
+    // The stage panels fill the space between the bars: sized at start and again whenever the
+    // screen changes shape (a resized window, a phone turned), keeping the stage in view.
+    void FitStagePanels();
+    vx::Vector2 fittedSize_{-1, -1};
+    bool relocated_ = false;
 
     vx::TweenPtr stageTween_, shopTween_, previousFade_, nextFade_;
 };

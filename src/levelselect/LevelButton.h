@@ -15,10 +15,14 @@ public:
     vx::Ref<vx::SceneObject> levelTextObject, scoreTextObject, timeTextObject;
     vx::Ref<vx::SceneObject> LockImage;
     int unlocked = 0;                              // what SaveAll writes back under "Level" + n
+    int stars = 0;                                 // the saved stars the button shows
     vx::Ref<vx::SceneObject> Star1, Star2, Star3;  // each with an Image
     vx::Ref<vx::SceneObject> starsPanel;           // with an Image
     vx::Ref<vx::SceneObject> currentLevelVfx;      // marks the level to play next
     vx::Ref<vx::ShineEffect> shine;
 
-    void Awake() override { ExposeField("unlocked", unlocked); }
+    void Awake() override {
+        ExposeField("unlocked", unlocked);
+        ExposeField("stars", stars);
+    }
 };

@@ -235,6 +235,7 @@ void LevelManager::FillList() {
         SetActive(b->timeTextObject, e.isInteractable);
 
         const int k = store.GetInt(SavedKeys::LevelStars(n));
+        b->stars = k;
         if (k == 0) {
             if (e.isInteractable) {
                 SetImageColor(obj, Color::FromBytes(255, 0, 0, 255));
@@ -278,7 +279,8 @@ void LevelManager::SnapToButton() {
     Canvas::ForceUpdateCanvases();
     levelScrollRect->velocity = Vector2(0, 0);
     Transform* view = levelScrollRect->transform();
-    const float perUnit = kCanvasUnitsPerWorldUnit * Canvas::AllActive().front()->scaleFactor();
+    auto* canvas = spacer->sceneObject()->GetComponentInParent<Canvas>();
+    const float perUnit = kCanvasUnitsPerWorldUnit * (canvas ? canvas->scaleFactor() : 1.0f);
     Vector3 s = spacer->position();
     Vector3 a = view->InverseTransformPoint(s);
     Vector3 b = view->InverseTransformPoint(

@@ -80,9 +80,9 @@ public:
     void RequestInterstitial();
     void HandleOnAdClosed();
 
-    // Canvas units that stand for one world unit of the original camera canvas: SnapToButton
-    // leaves two of them above the last open button.
-    static constexpr float kCanvasUnitsPerWorldUnit = 100.0f;
+    // Canvas units in one world unit of the level list. SnapToButton leaves two of them above
+    // the last open button: a row of buttons and its gap, so the row before stays in view.
+    static constexpr float kCanvasUnitsPerWorldUnit = 182.0f;
 
 private:
     vx::TimedSequence LoadSelectedLevel(std::string value);

@@ -257,7 +257,8 @@ Template BallButtonTemplate() {
         body->color = Color::White();
         auto* button = root->AddComponent<Button>();
         button->targetGraphic = body;
-        button->colors.highlightedColor = Color(0.92f, 0.92f, 0.98f);
+        // Hovering lightens the card a little; the state colours are the normal colour.
+        button->colors.highlightedColor = Color::FromBytes(132, 140, 226);
         auto* b = root->AddComponent<BallPurchaseButton>();
         b->enabledColor = Color::FromBytes(86, 92, 178);
         b->disabledColor = Color::FromBytes(46, 48, 96);

@@ -13,5 +13,6 @@ void MaterialManager::Start() {
     if (i >= 0 && i < static_cast<int>(gs->ballMaterial.size()) && gs->ballMaterial[i]) {
         BallSkins::Paint(gs->ballMaterial[i]);
         rend->material = gs->ballMaterial[i];
+        appliedSkin = i;
     }
 }

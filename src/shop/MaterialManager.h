@@ -6,5 +6,9 @@
 
 class MaterialManager : public vx::Component {
 public:
+    // The skin index the ball took, or -1 while it wears its own material (inspectable).
+    int appliedSkin = -1;
+
+    void Awake() override { ExposeField("appliedSkin", appliedSkin); }
     void Start() override;
 };

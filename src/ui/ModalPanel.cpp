@@ -1,6 +1,7 @@
 #include "ui/ModalPanel.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/anim/Animator.h"
@@ -21,11 +22,12 @@ ModalPanel::ModalPanel() {
 }
 
 std::string GeneralDecimal(float value) {
-    // The shortest text that reads back as the same float.
+    // The shortest text that reads back as the same float, in plain decimal: 10 is "10",
+    // never "1e+01".
     char buf[32];
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value) break;
+        if (std::strtof(buf, nullptr) == value && !std::strchr(buf, 'e')) break;
     }
     return buf;
 }

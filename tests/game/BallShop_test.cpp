@@ -131,11 +131,13 @@ TEST(BallCatalogue, AtMostSixtyFourBallsFitTheMask) {
 }
 
 TEST(BallCatalogue, TheGameRefusesToStartWithABadCatalogue) {
-    const fs::path data = fs::temp_directory_path() / ("vexol-baddata-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("vexol-baddata-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
     for (auto& e : fs::directory_iterator(VEXOL_SOURCE_DATA_DIR))
-        if (e.path().filename() != "balls.txt") fs::create_symlink(e.path(), data / e.path().filename());
+        if (e.path().filename() != "balls.txt")
+            fs::create_symlink(e.path(), data / e.path().filename());
     {
         std::ofstream out(data / "balls.txt");
         out << "# one good ball, then a bad one\n"
@@ -180,8 +182,13 @@ TEST(BallShopRules, SecondsInTheirShortestForm) {
         float v;
         const char* text;
     };
-    for (const Case& c :
-         std::vector<Case>{{8.0f, "8"}, {8.5f, "8.5"}, {12.25f, "12.25"}, {0.1f, "0.1"}})
+    for (const Case& c : std::vector<Case>{{8.0f, "8"},
+                                           {8.5f, "8.5"},
+                                           {12.25f, "12.25"},
+                                           {0.1f, "0.1"},
+                                           {10.0f, "10"},
+                                           {16.0f, "16"},
+                                           {100.0f, "100"}})
         EXPECT_EQ(BallPurchaseManager::ShortDecimal(c.v), c.text);
 }
 

@@ -206,6 +206,7 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
     if (cl.headless && !std::getenv("VEXOL_AUDIO")) AudioOutput::SetMode(AudioOutput::Mode::Off);
     if (game.registerScenes) game.registerScenes();
     RegisterScreenshotCommand();
+    RegisterScreenCommand();
     RegisterServiceCommands();
     RegisterAdCommands();
     if (game.registerScenarioCommands) game.registerScenarioCommands();

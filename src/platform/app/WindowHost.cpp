@@ -475,6 +475,17 @@ void RegisterScreenshotCommand() {
         });
 }
 
+void RegisterScreenCommand() {
+    ScenarioRunner::AddCommand(
+        "screen", 1, 1, "screen WxH",
+        [](const ScenarioRunner::Args& a, ScenarioContext&) -> std::string {
+            int w = 0, h = 0;
+            if (!ParseSize(a[0], w, h)) return "size must be WIDTHxHEIGHT, e.g. 1080x2340";
+            Screen::SetSize(w, h);
+            return "";
+        });
+}
+
 int RunHeadlessScreenshot(const WindowOptions& o) {
     HeadlessHost host;
     host.RunRealSeconds(o.screenshotAfter);

@@ -101,6 +101,9 @@ void AddUIOverlay();
 // Adds the scenario command "screenshot FILE [WxH]": draws the scene as it stands into a
 // PNG (offscreen, at the given size or the screen's size).
 void RegisterScreenshotCommand();
+// The scenario command `screen WxH`: the screen size the game lays out for from then on, so a
+// headless run can play on a tall phone or a tablet shape.
+void RegisterScreenCommand();
 
 // The headless --screenshot run: RunRealSeconds(after) frames, then an offscreen drawing at
 // the options' size. Returns the exit code.
