@@ -58,6 +58,8 @@ FallInHole::FallInHole() {
     ExposeField("CurrentLevel", CurrentLevel);
     ExposeField("CurrentStage", CurrentStage);
     ExposeField("totalCoins", totalCoins);
+    ExposeField("starScore", starScore);
+    ExposeField("gameIsSaved", gameIsSaved);
 
     ExposeOperation("ReleaseAttractor", &FallInHole::ReleaseAttractor);
     ExposeOperation("PauseAllMusic", &FallInHole::PauseAllMusic);

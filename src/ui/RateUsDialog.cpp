@@ -89,7 +89,7 @@ Template RateUsPanelTemplate() {
         Place(panel, {0.5f, 0.5f}, {0, 0}, {900, 1040});
         Rounded(panel, kInk);
         SceneObject* stars = UI("RateUsStars", panel);
-        Place(stars, {0.5f, 1.0f}, {0, -150}, {540, 170});
+        Place(stars, {0.5f, 1.0f}, {0, -90}, {540, 170});
         for (int i = 0; i < 5; ++i) {
             SceneObject* star = UI("RateUsStar", stars);
             Place(star, {0.5f, 0.5f}, {(i - 2) * 108.0f, i == 2 ? 10.0f : 0.0f}, {100, 100});
@@ -97,7 +97,7 @@ Template RateUsPanelTemplate() {
         }
         Text* question = Label("RateUsText", panel, loc.GetTranslation("RateUsQuestion"), 54);
         question->wrap = true;
-        Place(question->sceneObject(), {0.5f, 1.0f}, {0, -390}, {780, 300});
+        Place(question->sceneObject(), {0.5f, 1.0f}, {0, -270}, {780, 230});
 
         auto* dialog = root->AddComponent<RateUsDialog>();
         dialog->woodPanel = panel;

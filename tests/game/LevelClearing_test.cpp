@@ -15,6 +15,7 @@
 #include "platform/ads/VideoAds.h"
 #include "platform/core/Application.h"
 #include "platform/gameservices/FakeGameServices.h"
+#include "platform/store/AppStore.h"
 #include "services/GPGSIds.h"
 #include "settings/SavedKeys.h"
 
@@ -426,6 +427,80 @@ TEST_F(LevelClearing, AKillDuringAClearNeverLeavesHalfAClear) {
         break;
     }
     EXPECT_GE(kills, 10) << "every write of the clear was a place to die";
+}
+
+// --------------------------------------------------------------- the rate-us question
+
+TEST_F(LevelClearing, RateUsQuestionIsDueAfterThreeStartsTwoMinutesInUntilAnswered) {
+    struct Case {
+        const char* name;
+        int rateUs, starts;  // the saved answer, level starts counted before this one
+        double secondsIn;    // real seconds since the application started
+        bool asks;
+    };
+    const Case cases[] = {
+        {"due", 1, 2, 121, true},
+        {"too early", 1, 5, 100, false},
+        {"too few starts", 1, 1, 121, false},
+        {"answered", 0, 5, 121, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store().SetInt(SavedKeys::RateUs, c.rateUs);
+        Settings().levelCountToShowRateUsDialog = c.starts;
+        StartPlaying();
+        Time::realtimeSinceStartup = c.secondsIn;
+        lv.level->PlayYouWinAudio();
+        host.RunRealSeconds(1.7);
+        EXPECT_FALSE(SceneObject::Find("RateUsPanel"));
+        host.RunRealSeconds(0.1);
+        EXPECT_EQ(SceneObject::Find("RateUsPanel") != nullptr, c.asks);
+        EXPECT_EQ(Settings().isShowingRateUsDialog, c.asks);
+        EXPECT_EQ(Store().GetInt(SavedKeys::LevelCountToShowRateUsDialog),
+                  c.asks ? 0 : c.starts + 1);
+        Settings().isShowingRateUsDialog = false;
+    }
+}
+
+TEST_F(LevelClearing, RateUsAnswers) {
+    struct Case {
+        const char* button;  // empty: the back key
+        int rateUs;          // saved afterwards
+        bool opensStore;
+    };
+    const Case cases[] = {
+        {"RateNowButton", 0, true},
+        {"NoThanksButton", 0, false},
+        {"LaterButton", 1, false},
+        {"", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.button ? c.button : "back key");
+        Store().SetInt(SavedKeys::RateUs, 1);
+        AppStore::ClearOpenedPages();
+        StartPlaying();
+        lv.level->levelFinished = true;  // the question follows a clear
+        Settings().ShowRateUsDialog();
+        host.RunRealSeconds(0.8);  // grown in
+        SceneObject* panel = SceneObject::Find("RateUsPanel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(Settings().isShowingRateUsDialog);
+        if (*c.button)
+            panel->FindDescendant(c.button)->GetComponent<Button>()->Click();
+        else
+            Input::PressKey(KeyCode::Escape);
+        host.RunRealSeconds(0.2);
+        EXPECT_TRUE(Settings().isShowingRateUsDialog) << "until it has shrunk";
+        host.RunRealSeconds(0.4);
+        EXPECT_FALSE(Settings().isShowingRateUsDialog);
+        EXPECT_EQ(SceneObject::Find("RateUsPanel"), nullptr);
+        EXPECT_EQ(Store().GetInt(SavedKeys::RateUs), c.rateUs);
+        ASSERT_EQ(AppStore::OpenedPages().size(), c.opensStore ? 1u : 0u);
+        if (c.opensStore) {
+            EXPECT_EQ(AppStore::OpenedPages()[0],
+                      "https://play.google.com/store/apps/details?id=com.talvogames.vexol");
+        }
+    }
 }
 
 }  // namespace
