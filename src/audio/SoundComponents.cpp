@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 
@@ -64,7 +65,7 @@ void PlayAudioDelayed::Start() {
 }
 
 void PlayMusicOnAwake::Start() {
-    globalSettings = SceneObject::FindIncludingInactive("GlobalSettings");
+    globalSettings = SceneObject::FindIncludingInactive(ObjectNames::GlobalSettings);
     music = GetComponent<AudioSource>();
     GlobalSettings* gs = globalSettings ? globalSettings->GetComponent<GlobalSettings>() : nullptr;
     if (gs && gs->isSoundEnabled && music) music->PlayDelayed(kDelay);

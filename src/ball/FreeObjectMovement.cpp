@@ -1,7 +1,6 @@
 #include "ball/FreeObjectMovement.h"
 
 #include "level/FallInHole.h"
-#include "level/LevelNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -9,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 

@@ -1,10 +1,10 @@
 #include "ball/RelocateArrows.h"
 
-#include "level/LevelNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 

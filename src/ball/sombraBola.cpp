@@ -1,9 +1,9 @@
 #include "ball/sombraBola.h"
 
-#include "level/LevelNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 

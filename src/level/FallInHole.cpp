@@ -5,7 +5,6 @@
 
 #include "audio/MusicManager.h"
 #include "level/LevelConstants.h"
-#include "level/LevelNames.h"
 #include "level/LevelNumbers.h"
 #include "level/LevelUi.h"
 #include "platform/anim/Animator.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 #include "settings/SavedKeys.h"
 
 using namespace vx;

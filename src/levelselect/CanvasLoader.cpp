@@ -5,13 +5,14 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 
 void CanvasLoader::Awake() {
     SceneObject* copy = Instantiate(modalPanelCanvas);
     if (!copy) return;
-    copy->SetName("ModalPanelCanvas");
+    copy->SetName(std::string(ObjectNames::ModalPanelCanvas));
     // Over the scene's own canvases: the template's sort order is above theirs.
     if (auto* canvas = copy->GetComponent<Canvas>())
         canvas->renderMode = RenderMode::ScreenSpaceOverlay;

@@ -41,7 +41,7 @@ TimedSequence LoadHomeScreen::FadeIn() {
 
 TimedSequence LoadHomeScreen::GameLoad() {
     co_await WaitForSeconds(0.3f);
-    operation = SceneManager::LoadSceneAsync(kNextScene);
+    operation = SceneManager::LoadSceneAsync(std::string(kNextScene));
     operation->allowSceneActivation = false;
     while (!operation->isDone) {
         const float p = std::clamp(operation->progress / 0.9f, 0.0f, 1.0f);
@@ -52,7 +52,7 @@ TimedSequence LoadHomeScreen::GameLoad() {
         }
         co_await NextFrame{};
     }
-    if (operation->failed) Log::Error(std::string("splash: ") + kNextScene + " did not load");
+    if (operation->failed) Log::Error("splash: " + std::string(kNextScene) + " did not load");
 }
 
 void LoadHomeScreen::SetPanelOpaque() {

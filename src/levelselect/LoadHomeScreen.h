@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "settings/ObjectNames.h"
 
 class LoadHomeScreen : public vx::Component {
 public:
@@ -22,7 +23,7 @@ public:
     void Awake() override;
     void Start() override;
 
-    static constexpr const char* kNextScene = "StartMenu";
+    static constexpr std::string_view kNextScene = SceneNames::StartMenu;
 
 private:
     vx::TimedSequence FadeIn();

@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 
@@ -59,7 +60,7 @@ void BackToLevelSelectScene::backToLevelMenu() {
     Time::timeScale = 1.0f;
     if (GlobalSettings* gs = GlobalSettings::Instance()) gs->comeFromLevel = true;
     if (SceneLoader* loader = SceneLoader::Instance()) {
-        loader->Loadlevel("LevelSelectMenu");
+        loader->Loadlevel(std::string(SceneNames::LevelSelectMenu));
     } else {
         Log::Error("BackToLevelSelectScene: no SceneLoader");
     }
@@ -69,5 +70,5 @@ void BackToMainMenu::Update() {
     // Desktops look the key up by its name, other devices by its code: both are Escape here.
     const KeyCode key =
         Input::deviceType() == DeviceType::Desktop ? KeyFromName("escape") : KeyCode::Escape;
-    if (Input::GetKeyDown(key)) SceneManager::LoadScene("StartMenu");
+    if (Input::GetKeyDown(key)) SceneManager::LoadScene(std::string(SceneNames::StartMenu));
 }

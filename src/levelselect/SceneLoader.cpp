@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
+#include "settings/ObjectNames.h"
 #include "ui/ProgressSpinner.h"
 
 using namespace vx;
@@ -49,7 +50,7 @@ TimedSequence SceneLoader::LoadAsynchronously(std::string sceneName) {
     loading_ = true;
     co_await WaitForSeconds(0.2f);
 
-    SceneObject* canvas = SceneObject::Find("ModalPanelCanvas");
+    SceneObject* canvas = SceneObject::Find(ObjectNames::ModalPanelCanvas);
     if (!canvas) Log::Warning("SceneLoader: no ModalPanelCanvas in the scene; no spinner shows");
     Ref<SceneObject> copy = Instantiate(ProgressSpinnerPrefab, canvas);
     Ref<ProgressSpinner> spinner =

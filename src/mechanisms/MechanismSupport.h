@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "level/FallInHole.h"
-#include "level/LevelNames.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 
 namespace mechanisms {
 

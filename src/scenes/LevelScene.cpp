@@ -8,7 +8,6 @@
 #include "level/FallInHole.h"
 #include "level/LevelConstants.h"
 #include "level/LevelFile.h"
-#include "level/LevelNames.h"
 #include "level/LevelNumbers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
@@ -18,6 +17,7 @@
 #include "scenes/SceneKit.h"
 #include "scenes/level/LevelParts.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 #include "tools/TakeScreenShot.h"
 
 using namespace vx;

@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "scenes/SceneKit.h"
+#include "settings/ObjectNames.h"
 #include "ui/BallPreview.h"
 #include "ui/UiKit.h"
 
@@ -79,7 +80,7 @@ void BuildSplash(Scene&) {
     SceneKit::AddAdMobLoader();
     SpaceCamera();
 
-    SceneObject* canvas = CanvasRoot("Canvas", 0);
+    SceneObject* canvas = CanvasRoot(std::string(ObjectNames::Canvas), 0);
     Title(canvas, 260);
     Text* maker = Label("MakerText", canvas, "Talvo Games", 48, Color(1, 1, 1, 0.65f));
     Place(maker->sceneObject(), {0.5f, 0.0f}, {0, 260}, {800, 80})->SetPivot({0.5f, 0.0f});

@@ -1,11 +1,12 @@
 #include "scenes/SceneKit.h"
 
+#include "art/Icons.h"
 #include "levelselect/CanvasLoader.h"
 #include "levelselect/SceneLoader.h"
 #include "platform/core/SceneObject.h"
-#include "art/Icons.h"
 #include "services/AdMobLoader.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 #include "ui/DialogTemplates.h"
 #include "ui/RateUsDialog.h"
 
@@ -14,8 +15,9 @@ using namespace vx;
 namespace SceneKit {
 
 void AddGlobalSettings() {
-    if (SceneObject::FindIncludingInactive("GlobalSettings")) return;
-    auto* gs = SceneObject::Create("GlobalSettings")->AddComponent<GlobalSettings>();
+    if (SceneObject::FindIncludingInactive(ObjectNames::GlobalSettings)) return;
+    auto* gs = SceneObject::Create(std::string(ObjectNames::GlobalSettings))
+                   ->AddComponent<GlobalSettings>();
     gs->panelErrorMsgPrefab = DialogTemplates::ErrorMsgBox();
     gs->rateUsPanelPrefab = RateUsPanelTemplate();
     gs->tvSetIcon = Icons::TvSet();
@@ -27,14 +29,15 @@ void AddGlobalSettings() {
 }
 
 void AddSceneLoader() {
-    if (SceneObject::FindIncludingInactive("SceneLoader")) return;
-    SceneObject::Create("SceneLoader")->AddComponent<SceneLoader>()->ProgressSpinnerPrefab =
-        DialogTemplates::ProgressSpinner();
+    if (SceneObject::FindIncludingInactive(ObjectNames::SceneLoader)) return;
+    SceneObject::Create(std::string(ObjectNames::SceneLoader))
+        ->AddComponent<SceneLoader>()
+        ->ProgressSpinnerPrefab = DialogTemplates::ProgressSpinner();
 }
 
 void AddAdMobLoader() {
-    if (SceneObject::FindIncludingInactive("AdMobLoader")) return;
-    SceneObject::Create("AdMobLoader")->AddComponent<AdMobLoader>();
+    if (SceneObject::FindIncludingInactive(ObjectNames::AdMobLoader)) return;
+    SceneObject::Create(std::string(ObjectNames::AdMobLoader))->AddComponent<AdMobLoader>();
 }
 
 void AddDialogCanvas() {

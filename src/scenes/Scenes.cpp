@@ -8,6 +8,7 @@
 #include "scenes/MenuScenes.h"
 #include "scenes/StartMenuScene.h"
 #include "scenes/TestScenes.h"
+#include "settings/ObjectNames.h"
 #include "tools/InputCheck.h"
 
 using namespace vx;
@@ -26,8 +27,8 @@ void BuildInputCheck(Scene&) {
 void RegisterScenes() {
     RegisterGameSounds();  // the scenes play them
     SceneManager::Register("InputCheck", BuildInputCheck);
-    SceneManager::Register("Splash", MenuScenes::BuildSplash);
-    SceneManager::Register("StartMenu", StartMenuScene::Build);
+    SceneManager::Register(std::string(SceneNames::Splash), MenuScenes::BuildSplash);
+    SceneManager::Register(std::string(SceneNames::StartMenu), StartMenuScene::Build);
     LevelSelectScene::Register();
     TestScenes::Register();
     // "Level" + n come from data/levels, read when the scene is loaded.
@@ -36,5 +37,5 @@ void RegisterScenes() {
 
 // A launch opens on the splash, which loads the start menu.
 const char* FirstSceneName() {
-    return "Splash";
+    return SceneNames::Splash.data();
 }

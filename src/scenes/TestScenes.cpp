@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/SceneKit.h"
+#include "settings/ObjectNames.h"
 #include "tools/CounterDemo.h"
 #include "tools/LevelPassTimer.h"
 #include "ui/SmoothCounterUI.h"
@@ -21,7 +22,7 @@ namespace {
 void BuildCounterDemo(Scene&) {
     SceneKit::AddGlobalSettings();
     MenuScenes::SpaceCamera();
-    SceneObject* canvas = CanvasRoot("Canvas", 0);
+    SceneObject* canvas = CanvasRoot(std::string(ObjectNames::Canvas), 0);
     Text* number = Label("TextCounter", canvas, "0", 200, kGold);
     Place(number->sceneObject(), {0.5f, 0.5f}, {0, 200}, {900, 260})->SetPivot({0.5f, 0.5f});
     number->sceneObject()->AddComponent<AudioSource>()->clip = SoundBank::Get("counter_tick");

@@ -7,13 +7,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 #include "ui/ModalPanel.h"
 
 using namespace vx;
 
 void GlobalSettings::ShowErrorMsg(const std::string& msg, const std::string& btnMsg,
                                   SpritePtr icon) {
-    SceneObject* canvas = SceneObject::Find("ModalPanelCanvas");
+    SceneObject* canvas = SceneObject::Find(ObjectNames::ModalPanelCanvas);
     if (!canvas) {
         // Setting the flag with no box to close would leave the back key to nothing for the
         // rest of the scene.

@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneManager.h"
 #include "platform/storage/PreferenceStore.h"
+#include "settings/ObjectNames.h"
 #include "settings/SavedKeys.h"
 
 using namespace vx;
@@ -35,5 +36,5 @@ void timer::SaveMyGame() {
 
 TimedSequence timer::LeaveSoon() {
     co_await WaitForSeconds(kLeaveAfter);
-    SceneManager::LoadScene("LevelSelectMenu");
+    SceneManager::LoadScene(std::string(SceneNames::LevelSelectMenu));
 }

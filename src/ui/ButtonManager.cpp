@@ -20,6 +20,7 @@
 #include "services/GPGSIds.h"
 #include "services/GooglePlayServicesManager.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 #include "settings/SavedKeys.h"
 #include "ui/InfoTexts.h"
 #include "ui/ModalPanel.h"
@@ -343,7 +344,7 @@ TimedSequence ButtonManager::LoadLevelSelect(float wait) {
     SetActive(panelFadeToBlack, true);
     SetBool(fadeAnim, "Black", true);
     if (SceneLoader* loader = SceneLoader::Instance())
-        loader->Loadlevel("LevelSelectMenu");
+        loader->Loadlevel(std::string(SceneNames::LevelSelectMenu));
     else
         Log::Error("ButtonManager: no SceneLoader to open LevelSelectMenu");
 }

@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "art/Icons.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "art/Icons.h"
 #include "platform/ui/Image.h"
+#include "settings/ObjectNames.h"
 #include "ui/BallPreview.h"
 #include "ui/ErrorMsgPanel.h"
 #include "ui/ModalPanel.h"
@@ -58,8 +59,8 @@ void Centre(SceneObject* o, Vector2 pos, Vector2 size) {
 }  // namespace
 
 Template ModalPanelCanvas() {
-    return Template("ModalPanelCanvas", [](SceneObject* parent) {
-        SceneObject* root = UI("ModalPanelCanvas", parent);
+    return Template(std::string(ObjectNames::ModalPanelCanvas), [](SceneObject* parent) {
+        SceneObject* root = UI(std::string(ObjectNames::ModalPanelCanvas), parent);
         root->rectTransform()->SetRootSize({1080, 1920});
         root->AddComponent<Canvas>()->sortingOrder = kDialogCanvasOrder;
         auto* modal = root->AddComponent<ModalPanel>();

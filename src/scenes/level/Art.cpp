@@ -7,7 +7,6 @@
 #include "ball/sombraBola.h"
 #include "ball/spriteBola.h"
 #include "level/LevelConstants.h"
-#include "level/LevelNames.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Framing.h"
@@ -18,6 +17,7 @@
 #include "platform/render/Textures.h"
 #include "scenes/LevelScene.h"
 #include "scenes/level/LevelParts.h"
+#include "settings/ObjectNames.h"
 #include "shop/MaterialManager.h"
 
 using namespace vx;

@@ -1,9 +1,9 @@
 // The board's colliders: the floor, the walls and the fall detector under it.
 #include "level/LevelConstants.h"
-#include "level/LevelNames.h"
 #include "platform/physics/Collider.h"
 #include "scenes/LevelScene.h"
 #include "scenes/level/LevelParts.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 using namespace LevelConstants;

@@ -8,7 +8,6 @@
 
 #include "ball/Billboard.h"
 #include "level/LevelConstants.h"
-#include "level/LevelNames.h"
 #include "mechanisms/AimToPlayer.h"
 #include "mechanisms/AttractorActivator.h"
 #include "mechanisms/ButtonPath.h"
@@ -46,6 +45,7 @@
 #include "platform/render/Textures.h"
 #include "scenes/LevelScene.h"
 #include "scenes/level/LevelParts.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 using namespace LevelConstants;

@@ -8,7 +8,6 @@
 #include "level/CountIn.h"
 #include "level/FallInHole.h"
 #include "level/LevelConstants.h"
-#include "level/LevelNames.h"
 #include "level/SlowMotion.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundBank.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/level/LevelParts.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 
@@ -580,7 +580,7 @@ Template CountInTemplate() {
 
 void BuildHud(FallInHole* fih) {
     // The heads-up display draws over "Canvas".
-    SceneObject* canvas = UI("Canvas", nullptr);
+    SceneObject* canvas = UI(ObjectNames::Canvas, nullptr);
     canvas->rectTransform()->SetRootSize({1080, 1920});
     canvas->AddComponent<vx::Canvas>()->sortingOrder = 0;
 

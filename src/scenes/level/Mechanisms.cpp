@@ -1,10 +1,10 @@
 // The mechanisms' colliders and behaviours: holes, water, the goal, coins and power-ups.
 // Each kind has its own builder; their looks are drawn by Art.cpp from what these return.
 #include "level/LevelConstants.h"
-#include "level/LevelNames.h"
 #include "level/SpinCoin.h"
 #include "platform/physics/Collider.h"
 #include "scenes/level/LevelParts.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 using namespace LevelConstants;
