@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "services/Adverts.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 #include "settings/SavedKeys.h"
 #include "ui/ModalPanel.h"
 
@@ -218,7 +219,7 @@ void FallInHole::RespawnPlayerWhenSaved() {
     HideBanner();
     Time::timeScale = 0.0f;
     UnPauseAllMusic();
-    if (SceneObject* canvas = SceneObject::Find("Canvas"))
+    if (SceneObject* canvas = SceneObject::Find(ObjectNames::Canvas))
         Instantiate(countInPanel, canvas);
     else
         Log::Error("FallInHole: no Canvas for the count-in");

@@ -21,6 +21,7 @@
 #include "services/AdMobLoader.h"
 #include "services/Adverts.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 using namespace LevelUi;
@@ -97,7 +98,7 @@ void FallInHole::UnPause() {
     SetShown(panelMsg, false);
     // gameIsPaused and the time scale 0 stay until the count-in ends; the first physics step
     // of play makes the ball dynamic again.
-    if (SceneObject* canvas = SceneObject::Find("Canvas"))
+    if (SceneObject* canvas = SceneObject::Find(ObjectNames::Canvas))
         Instantiate(countInPanel, canvas);
     else
         Log::Error("FallInHole: no Canvas for the count-in");
@@ -222,7 +223,7 @@ TimedSequence FallInHole::LeaveForLevelSelect() {
     // Whether or not an interstitial is still on screen.
     if (interstitial) interstitial->Destroy();
     if (SceneLoader* loader = SceneLoader::Instance())
-        loader->Loadlevel("LevelSelectMenu");
+        loader->Loadlevel(std::string(SceneNames::LevelSelectMenu));
     else
-        SceneManager::LoadScene("LevelSelectMenu");
+        SceneManager::LoadScene(std::string(SceneNames::LevelSelectMenu));
 }

@@ -26,6 +26,7 @@
 #include "services/Adverts.h"
 #include "services/GPGSIds.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 #include "settings/SavedKeys.h"
 #include "shop/BallPurchaseButton.h"
 #include "shop/BallPurchaseManager.h"
@@ -339,8 +340,9 @@ TimedSequence CanvasButtonManager::ShowAddCoinsGlobeDelayed() {
 void CanvasButtonManager::Update() {
     GlobalSettings* gs = GlobalSettings::Instance();
     if (!Input::BackKeyDown() || !gs) return;
-    ModalPanel* question =
-        SceneObject::FindIncludingInactive("ModalPanelCanvas") ? ModalPanel::Instance() : nullptr;
+    ModalPanel* question = SceneObject::FindIncludingInactive(ObjectNames::ModalPanelCanvas)
+                               ? ModalPanel::Instance()
+                               : nullptr;
     if (gs->isShowingErrorMsg || gs->isShowingRateUsDialog ||
         (question && question->isShowingModalPanel))
         return;
@@ -361,7 +363,7 @@ TimedSequence CanvasButtonManager::BackToStartScene() {
     if (GlobalSettings* gs = GlobalSettings::Instance()) gs->isInitializing = true;
     co_await WaitForSeconds{0.35f};
     if (SceneLoader* loader = SceneLoader::Instance())
-        loader->Loadlevel("StartMenu");
+        loader->Loadlevel(std::string(SceneNames::StartMenu));
     else
         Log::Error("CanvasButtonManager: no SceneLoader; cannot load StartMenu");
 }

@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/SceneKit.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 #include "shop/BallCatalogue.h"
 #include "shop/BallPurchaseButton.h"
 #include "shop/BallPurchaseManager.h"
@@ -411,7 +412,7 @@ void Build(Scene&) {
     SceneKit::AddDialogCanvas();
     // Space behind the menus.
     SceneObject* camObj = SceneObject::Create("Main Camera");
-    camObj->SetTag("MainCamera");
+    camObj->SetTag(std::string(Tags::MainCamera));
     camObj->AddComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
 
     SceneObject* levelCanvas = CanvasRoot("LevelScrollCanvas", 0);

@@ -31,7 +31,7 @@ SceneObject* SpaceCamera() {
     sky.seed = 11;
     RenderSettings::SetStarField(sky);
     SceneObject* cam = SceneObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
+    cam->SetTag(std::string(Tags::MainCamera));
     auto* c = cam->AddComponent<Camera>();
     c->clearFlags = CameraClearFlags::Skybox;
     c->cullingMask = 0;

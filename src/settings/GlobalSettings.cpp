@@ -11,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "platform/localization/Localization.h"
 #include "platform/storage/PreferenceStore.h"
+#include "settings/ObjectNames.h"
 #include "settings/SavedKeys.h"
 
 GlobalSettings* GlobalSettings::instance = nullptr;
@@ -194,7 +195,7 @@ void GlobalSettings::SetRect(vx::RectTransform* trs, float left, float top, floa
 }
 
 void GlobalSettings::ShowRateUsDialog() {
-    vx::SceneObject* canvas = vx::SceneObject::Find("ModalPanelCanvas");
+    vx::SceneObject* canvas = vx::SceneObject::Find(ObjectNames::ModalPanelCanvas);
     if (!canvas) {
         vx::Log::Error("GlobalSettings: no ModalPanelCanvas for the rate-us dialog");
         return;
