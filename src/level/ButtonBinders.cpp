@@ -1,10 +1,10 @@
 #include "level/ButtonBinders.h"
 
 #include "level/FallInHole.h"
-#include "level/LevelNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 

@@ -5,7 +5,6 @@
 
 #include "audio/GameMixer.h"
 #include "level/FallInHole.h"
-#include "level/LevelNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 
