@@ -224,7 +224,8 @@ void ShowNotice(const std::string& text, NoticePosition position) {
     canvas->sortingOrder = 31600;
     root->AddComponent<RealTimeExpiry>()->seconds = 3.0f;
     const bool bottom = position == NoticePosition::Bottom;
-    const float y = bottom ? 40.0f : -40.0f;
+    // Clear of a banner advert at the bottom of the screen.
+    const float y = bottom ? 200.0f : -40.0f;
     SceneObject* bar = Box("Bar", root, {0.5f, bottom ? 0.0f : 1.0f}, {0.5f, bottom ? 0.0f : 1.0f},
                            {-440, bottom ? y : y - 150}, {440, bottom ? y + 150 : y});
     Fill(bar, kHeader);
