@@ -617,6 +617,14 @@ Animator* BuildPlatform(const LevelData& level, const LevelMechanism& m, SceneOb
         ->castShadows = true;
     Drawn("Rim", platform, Meshes::Box(Vector3(0.98f, 0.03f, 0.98f)), rim, Vector3(0, -0.05f, 0),
           false);
+    // A glowing frame round its top, so at rest it reads as something that moves, not floor.
+    for (int side = 0; side < 4; ++side) {
+        const bool alongX = side < 2;
+        const float off = side % 2 ? 0.45f : -0.45f;
+        Drawn("Edge", platform,
+              Meshes::Box(alongX ? Vector3(0.9f, 0.015f, 0.04f) : Vector3(0.04f, 0.015f, 0.9f)),
+              dot, alongX ? Vector3(0, 0.008f, off) : Vector3(off, 0.008f, 0), false);
+    }
     SceneObject* top = SceneObject::Create("RideZone", platform);
     top->transform()->SetLocalPosition(Vector3(0, 0.3f, 0));
     auto* zone = Trigger<BoxCollider>(top);
