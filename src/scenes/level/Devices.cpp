@@ -390,7 +390,7 @@ Animator* BuildGoalLid(const LevelData& level, SceneObject* board, bool withGate
 Template BulletTemplate() {
     static const MeshPtr ball = Meshes::Sphere(0.12f, 16, 10);
     static const MaterialPtr iron =
-        Mat("CannonBall", Color(0.18f, 0.18f, 0.2f), Color(0.35f, 0.12f, 0.02f), 0.8f);
+        Mat("CannonBall", Color(0.25f, 0.22f, 0.2f), Color(0.9f, 0.35f, 0.05f), 0.8f);
     const Template blast = Template("Explosion", [](SceneObject* parent) {
         SceneObject* o = SceneObject::Create("Explosion", parent);
         auto* ps = o->AddComponent<ParticleSystem>();
@@ -417,6 +417,14 @@ Template BulletTemplate() {
         rb->mass = 1.0f;
         o->AddComponent<SphereCollider>()->radius = 0.12f;
         o->AddComponent<MeshRenderer>(ball, iron);
+        // A hot glow round it, so a shot reads against the wood from afar.
+        SceneObject* glow = SceneObject::Create("Glow", o);
+        auto* sr = glow->AddComponent<SpriteRenderer>();
+        sr->sprite = Textures::Glow(64);
+        sr->color = Color(1.0f, 0.45f, 0.1f, 0.85f);
+        sr->size = Vector2(0.6f);
+        sr->additive = true;
+        glow->AddComponent<Billboard>();
         o->AddComponent<AudioSource>();
         auto* b = o->AddComponent<CannonBullet>();
         b->shotAudioClip = SoundBank::Get("cannon_shot");
