@@ -9,12 +9,41 @@
 
 namespace vx::render {
 
+bool InView(const Bounds& world, const Matrix4& viewProj) {
+    if (world.empty()) return false;
+    Vector3 corners[8];
+    world.Corners(corners);
+    // Outside when every corner lies beyond the same one of the six clip planes.
+    unsigned all = 0x3F;
+    for (const Vector3& c : corners) {
+        const Vector4 p = viewProj * Vector4(c, 1.0f);
+        unsigned out = 0;
+        if (p.x < -p.w) out |= 1;
+        if (p.x > p.w) out |= 2;
+        if (p.y < -p.w) out |= 4;
+        if (p.y > p.w) out |= 8;
+        if (p.z < -p.w) out |= 16;
+        if (p.z > p.w) out |= 32;
+        all &= out;
+        if (!all) return true;
+    }
+    return false;
+}
+
+Bounds WorldBounds(const MeshItem& m) {
+    Bounds b = m.renderer->mesh->bounds().Transformed(m.model);
+    b.Expand(0.05f);
+    return b;
+}
+
 void OpaquePass::Collect(const FrameItems& items, const CameraView& cv) {
     order_.clear();
     for (const MeshItem& m : items.meshes) {
         if (!(m.layerBit & cv.mask)) continue;
         const Material* mat = m.renderer->material.get();
         if (mat && mat->blended()) continue;
+        // Meshes out of the view cost a software rasteriser their vertices and setup.
+        if (!InView(WorldBounds(m), cv.viewProj)) continue;
         Vector3 c = Vector3(m.model * Vector4(m.renderer->mesh->bounds().center(), 1.0f));
         order_.push_back({glm::length(c - cv.position), &m});
     }

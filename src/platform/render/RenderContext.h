@@ -115,6 +115,10 @@ struct FrameItems {
 };
 
 bool IsOpaqueLit(const MeshItem& m);
+// Whether any of a world box can be inside the view (it is not wholly beyond one side).
+bool InView(const Bounds& world, const Matrix4& viewProj);
+// A mesh item's box in the world, a little larger than the mesh for the water's swell.
+Bounds WorldBounds(const MeshItem& m);
 
 // What a camera sees this frame, handed to its passes.
 struct CameraView {

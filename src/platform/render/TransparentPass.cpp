@@ -60,13 +60,20 @@ void TransparentPass::Collect(const FrameItems& items, const CameraView& cv) {
         if (!(m.layerBit & cv.mask)) continue;
         const Material* mat = m.renderer->material.get();
         if (!mat || !mat->blended()) continue;
+        if (!InView(WorldBounds(m), cv.viewProj)) continue;
         Vector3 c = Vector3(m.model * Vector4(m.renderer->mesh->bounds().center(), 1.0f));
         blended_.push_back({glm::length(c - camPos), 0, &m, 0});
     }
-    for (const SpriteItem& sp : items.sprites)
-        if (sp.layerBit & cv.mask)
-            blended_.push_back(
-                {glm::length(Vector3(sp.model[3]) - camPos), 1, &sp, sp.renderer->sortingOrder});
+    for (const SpriteItem& sp : items.sprites) {
+        if (!(sp.layerBit & cv.mask)) continue;
+        const Vector2 half = sp.renderer->size * 0.5f;
+        Bounds quad;
+        quad.Encapsulate(Vector3(-half.x, -half.y, 0));
+        quad.Encapsulate(Vector3(half.x, half.y, 0));
+        if (!InView(quad.Transformed(sp.model), cv.viewProj)) continue;
+        blended_.push_back(
+            {glm::length(Vector3(sp.model[3]) - camPos), 1, &sp, sp.renderer->sortingOrder});
+    }
     for (const ParticleItem& p : items.particles)
         if (p.layerBit & cv.mask)
             blended_.push_back({glm::length(p.system->transform()->position() - camPos), 2, &p, 0});

@@ -176,6 +176,39 @@ TEST_F(RendererTest, EveryKindOfSurfaceDraws) {
     }
 }
 
+// Meshes and sprites wholly out of the view are not sent to the driver; one that only
+// pokes into a corner of it still is.
+TEST_F(RendererTest, OnlyWhatTheCameraCanSeeIsDrawn) {
+    MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    MeshRenderer* box = MakeBox(Vector3(0, 0, 6), Vector3(1), Plain(Color(0.9f, 0.1f, 0.1f)));
+    SceneObject* glow = SceneObject::Create("Glow");
+    auto* sprite = glow->AddComponent<SpriteRenderer>();
+    struct Case {
+        const char* where;
+        Vector3 at;
+        bool drawn;
+    };
+    // The view is 50 degrees high and 4:3: at 6 ahead it reaches about 2.8 up and 3.7 aside.
+    const Case cases[] = {
+        {"ahead", Vector3(0, 0, 6), true},
+        {"behind", Vector3(0, 0, -6), false},
+        {"far to the left", Vector3(-12, 0, 6), false},
+        {"above", Vector3(0, 9, 6), false},
+        {"beyond the far plane", Vector3(0, 0, 2000), false},
+        {"poking into the right edge", Vector3(4.1f, 0, 6), true},
+    };
+    for (const Case& c : cases) {
+        box->transform()->SetPosition(c.at);
+        glow->transform()->SetPosition(c.at);
+        Draw();
+        const RenderStats& st = Renderer::LastStats();
+        const int box3 = 12;  // a box's triangles
+        const int quad = 2;   // a sprite's
+        EXPECT_EQ(st.triangles, c.drawn ? box3 + quad : 0) << c.where;
+    }
+    (void)sprite;
+}
+
 TEST_F(RendererTest, SwappedMaterialShowsAtTheNextFrame) {
     MakeCamera(Vector3(0), Vector3(0, 0, 1));
     MakeLight(Vector3(0, -0.3f, 1));
