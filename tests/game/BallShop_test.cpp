@@ -158,6 +158,44 @@ TEST(BallCatalogue, TheGameRefusesToStartWithABadCatalogue) {
     fs::remove_all(data);
 }
 
+TEST(RewardedCoins, SurviveARestartOfTheGame) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("vexol-coins-restart-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto run = [&](const std::string& name, const std::string& text) {
+        const fs::path file = dir / name;
+        std::ofstream(file) << text;
+        const std::string cmd = std::string(VEXOL_BINARY) + " --headless --scenario " +
+                                file.string() + " --data-dir " + (dir / "user").string() + " 2>&1";
+        std::string output;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return std::make_pair(-1, output);
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) output += buf;
+        return std::make_pair(WEXITSTATUS(::pclose(p)), output);
+    };
+    auto [first, out1] = run("watch.scenario",
+                             "set-int Total_coins 40\n"
+                             "ads-video-end rewarded watch\n"
+                             "load LevelSelectMenu\n"
+                             "wait 2.5\n"
+                             "click AddCoinsBtn1\n"
+                             "wait 0.8\n"
+                             "click YesButton\n"
+                             "wait 8\n"
+                             "expect-int Total_coins 540\n");
+    EXPECT_EQ(first, 0) << out1;
+    auto [second, out2] = run("again.scenario",
+                              "load LevelSelectMenu\n"
+                              "wait 1\n"
+                              "expect-int Total_coins 540\n"
+                              "expect-text GlobalCoinsText1 540\n"
+                              "expect-field GlobalSettings GlobalSettings currency 540\n");
+    EXPECT_EQ(second, 0) << out2;
+    fs::remove_all(dir);
+}
+
 TEST(BallCatalogue, AMissingFileSaysSo) {
     BallCatalogueResult r = BallCatalogue::Load("/nonexistent/balls.txt");
     EXPECT_EQ(r.error, "balls.txt: cannot be read");

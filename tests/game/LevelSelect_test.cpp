@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/MusicManager.h"
 #include "level/LevelFile.h"
 #include "levelselect/CanvasButtonManager.h"
 #include "levelselect/LevelButton.h"
@@ -777,6 +778,33 @@ TEST_F(LevelSelectTest, NewStageIsAnnouncedOnceWithTheSuccessSound) {
     bool played = false;
     for (AudioSource* a : sources) played |= a->LastOneShotName() == "success";
     EXPECT_TRUE(played);
+}
+
+TEST_F(LevelSelectTest, ReturningFromALevelResumesTheMenuMusicWhenMusicIsOn) {
+    struct Case {
+        bool musicOn, fromLevel, playing;
+    };
+    for (const Case& c :
+         std::vector<Case>{{true, true, true}, {false, true, false}, {true, false, false}}) {
+        TearDown();
+        SetUp();
+        beforeOpen = [&] {
+            {
+                BuildScope build;
+                MusicManager::Create();
+            }
+            host.RunRealSeconds(1.0);  // the player started its theme; the level stopped it
+            MusicManager::Instance()->mainMusicTheme->Stop();
+            Settings().isMusicEnabled = c.musicOn;
+            Settings().comeFromLevel = c.fromLevel;
+        };
+        Open(0.2);
+        MusicManager* music = MusicManager::Instance();
+        ASSERT_NE(music, nullptr);
+        EXPECT_FLOAT_EQ(music->mainMusicTheme->volume, 0.5f);
+        EXPECT_EQ(music->mainMusicTheme->isPlaying(), c.playing) << c.musicOn << " " << c.fromLevel;
+        EXPECT_FALSE(Settings().comeFromLevel);
+    }
 }
 
 }  // namespace
