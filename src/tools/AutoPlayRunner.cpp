@@ -15,8 +15,10 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/storage/PreferenceStore.h"
 #include "scenes/LevelScene.h"
 #include "settings/GlobalSettings.h"
+#include "settings/SavedKeys.h"
 #include "tools/AutoPlayer.h"
 
 using namespace vx;
@@ -87,6 +89,9 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
                            [data, built](Scene& s) { *built = LevelScene::Build(s, *data); });
     if (GlobalSettings* gs = GlobalSettings::Instance())
         gs->lastPlayedStage = (number - 1) / gs->totalLevelsInStage + 1;
+    // As the level list does before it starts a level.
+    PreferenceStore::Instance().SetInt(SavedKeys::LevelMaxTimeFor3Stars(number),
+                                       data->maxTimeFor3Stars);
     if (!SceneManager::LoadScene(scene) || !built->controller) {
         r.outcome = "the level did not build";
         return r;
@@ -112,6 +117,9 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
         },
         maxGameSeconds + 30.0);
     if (player && !player->finished) player->outcome = StopRequested() ? "stopped" : "stuck";
+    // A clear ends when its panel shows what was saved.
+    if (player && player->cleared && fih)
+        host.RunUntil([&] { return !fih || fih->gameIsSaved || StopRequested(); }, 10.0);
     if (player) {
         r.cleared = player->cleared;
         r.outcome = player->outcome;
@@ -123,6 +131,10 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
     if (fih) {
         r.seconds = fih->playedSeconds;
         r.score = fih->conteoMonedas;
+        if (fih->gameIsSaved) {
+            r.stars = fih->starScore;
+            r.coinsSaved = fih->conteoMonedas + fih->bestScoreBonus + fih->bestTimeBonus;
+        }
     }
     r.simulatedSeconds = static_cast<double>(host.framesRun() - framesStart) * host.frameSeconds();
     r.wallSeconds =
@@ -135,7 +147,11 @@ std::string FormatLine(const AutoPlayResult& r) {
     std::snprintf(buf, sizeof buf, "level %d: %s, time %.2f s, coins %d/%d, falls %d", r.level,
                   r.cleared ? "cleared" : ("not cleared (" + r.outcome + ")").c_str(), r.seconds,
                   r.coinsTaken, r.totalCoins, r.falls);
-    return buf;
+    std::string line = buf;
+    if (r.cleared)
+        line +=
+            ", stars " + std::to_string(r.stars) + ", coins saved " + std::to_string(r.coinsSaved);
+    return line;
 }
 
 }  // namespace AutoPlay

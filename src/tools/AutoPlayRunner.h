@@ -22,6 +22,8 @@ struct AutoPlayResult {
     int totalCoins = 0;
     int score = 0;  // FallInHole::conteoMonedas: coins as counted, power-up included
     int falls = 0;
+    int stars = 0;          // what clearing saved, once the cleared panel showed
+    int coinsSaved = 0;     // coins the clear paid: the coins, the record and best-time bonuses
     int threeStarTime = 0;  // the level file's three-star time
     float plannedSeconds = 0.0f;
     float maxTrackingError = 0.0f;
@@ -34,8 +36,9 @@ namespace AutoPlay {
 
 // Plays the shipped level `number` (its file in the data folder): resets the engine, loads
 // the level's scene built from that file, adds the automated player and runs frames on `host`
-// until the level is cleared, the ball fell, or maxGameSeconds of play passed. Saved data goes
-// to the preference store that is open.
+// until the cleared panel shows, the ball fell, or maxGameSeconds of play passed. The clear is
+// saved in the preference store that is open, as a player's clear would be: the level's
+// three-star time is first written where the level list puts it.
 AutoPlayResult PlayLevel(int number, vx::HeadlessHost& host, float maxGameSeconds = 180.0f);
 // The same for level data from anywhere, played as scene "Level" + level->number. eachFrame,
 // when given, runs before every frame (tests disturb the ball with it).
@@ -48,7 +51,7 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> level, vx::HeadlessHos
 void RequestStop();
 bool StopRequested();
 
-// "level 3: cleared, time 14.26 s, coins 8/8, falls 0"
+// "level 3: cleared, time 14.26 s, coins 8/8, falls 0, stars 3, coins saved 24"
 std::string FormatLine(const AutoPlayResult& r);
 
 }  // namespace AutoPlay

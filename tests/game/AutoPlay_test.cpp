@@ -241,6 +241,17 @@ TEST_F(AutoPlayTest, CommandLinePlaysOneLevelOrAllAndRefusesBadArguments) {
     ASSERT_EQ(Lines(one.out).size(), 1u) << one.out;
     EXPECT_EQ(one.out.rfind("level 1: cleared, time ", 0), 0u) << one.out;
     EXPECT_NE(one.out.find(", falls 0"), std::string::npos) << one.out;
+    // The run ends on the cleared panel; what the clear saved is in the data folder, as a
+    // player's clear would leave it: three stars in the time goal, the coins paid three times.
+    EXPECT_NE(one.out.find(", stars 3, coins saved 15"), std::string::npos) << one.out;
+    {
+        PreferenceStore saved(dir / "prefs.sqlite3");
+        EXPECT_EQ(saved.GetInt("Level1_stars"), 3);
+        EXPECT_EQ(saved.GetInt("Level1_hiscore"), 5);
+        EXPECT_EQ(saved.GetInt("Level2"), 1);
+        EXPECT_EQ(saved.GetInt("Total_coins"), 15);
+        EXPECT_EQ(saved.GetInt("TotalPlayedLevelsCount"), 1);
+    }
 
     GameRun all = RunGame("--headless --autoplay all" + data);
     EXPECT_EQ(all.code, 0) << all.out;
