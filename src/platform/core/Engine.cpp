@@ -67,6 +67,7 @@ void Engine::AdoptObject(Scene* scene, std::unique_ptr<SceneObject> owned, Scene
     scene->objects_.push_back(std::move(owned));
     if (parent) {
         o->transform_->parent_ = parent->transform();
+        o->transform_->DropCachedWorld();
         parent->transform()->children_.push_back(o->transform());
         o->activeInHierarchy_ = parent->activeInHierarchy();
     } else {
@@ -283,6 +284,7 @@ void Engine::DestroyNow(SceneObject* root) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root->transform()), sib.end());
         root->transform_->parent_ = nullptr;
+        root->transform_->DropCachedWorld();
     } else {
         root->scene_->RemoveRoot(root);
     }

@@ -90,6 +90,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owner_->scene()->RemoveRoot(owner_);
     }
     parent_ = newParent;
+    DropCachedWorld();
     if (parent_) parent_->AddWatchedBelow(watched);
     if (newParent) {
         newParent->children_.push_back(this);
@@ -160,10 +161,24 @@ std::vector<Transform*> Transform::TakeChanged() {
 
 // ---------------------------------------------------------------- matrices
 
+void Transform::DropCachedWorld() {
+    cached_ = 0;
+    for (Transform* c : children_)
+        if (c->cached_) c->DropCachedWorld();
+}
+
+const Matrix4& Transform::CachedWorldMatrix() const {
+    if (!(cached_ & kMatrix)) {
+        Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
+                        glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
+        worldMatrix_ = parent_ ? parent_->CachedWorldMatrix() * local : local;
+        cached_ |= kMatrix;
+    }
+    return worldMatrix_;
+}
+
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    return CachedWorldMatrix();
 }
 
 Matrix4 Transform::worldToLocalMatrix() const {
@@ -172,7 +187,7 @@ Matrix4 Transform::worldToLocalMatrix() const {
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1.0f));
+    return Vector3(parent_->CachedWorldMatrix() * Vector4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -184,7 +199,15 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) {
+        cached_ |= kRotation;  // also on a root, so that a change there reaches the children
+        return localRotation_;
+    }
+    if (!(cached_ & kRotation)) {
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        cached_ |= kRotation;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -197,7 +220,15 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!parent_) {
+        cached_ |= kScale;
+        return localScale_;
+    }
+    if (!(cached_ & kScale)) {
+        worldScale_ = parent_->lossyScale() * localScale_;
+        cached_ |= kScale;
+    }
+    return worldScale_;
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {

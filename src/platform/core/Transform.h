@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, with its place in the hierarchy.
-// World values are derived from the parent chain on demand.
+// World values are derived from the parent chain on demand and cached until this transform
+// or one above it changes.
 #include <string_view>
 #include <vector>
 
@@ -111,6 +112,7 @@ protected:
     void Touch() {
         ++changeStamp_;
         if (isRect_) ++layoutChanges_;
+        if (cached_) DropCachedWorld();
         if (watchedBelow_) ListWatched();
     }
     bool isRect_ = false;
@@ -128,6 +130,15 @@ private:
     uint32_t watches_ = 0;       // on this transform
     uint32_t watchedBelow_ = 0;  // on this transform and its descendants
     bool listed_ = false;        // on the changed list
+    // Cached world values, each valid while its bit is set. A bit is only set when the same
+    // bit is set on the parent, so a transform with none set has none set below it either.
+    enum : uint8_t { kMatrix = 1, kRotation = 2, kScale = 4 };
+    mutable uint8_t cached_ = 0;
+    mutable Matrix4 worldMatrix_{1.0f};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1, 1, 1};
+    void DropCachedWorld();
+    const Matrix4& CachedWorldMatrix() const;
     static inline uint64_t layoutChanges_ = 0;
     void ListWatched();
     void AddWatchedBelow(int64_t delta);
