@@ -625,6 +625,7 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                 case MechanismKind::TrapTile:
                 case MechanismKind::TurnGate:
                 case MechanismKind::Box:
+                case MechanismKind::LaserReset:  // it would switch the lasers back on
                     wall(m.cell);
                     break;
                 default:
@@ -673,6 +674,7 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                     useful = goalLocked && !used[i] && m.target < 0;
                     break;
                 case MechanismKind::LaserButton:
+                case MechanismKind::LaserSlowButton:
                 case MechanismKind::GateButton:
                 case MechanismKind::BarrierSwitch:
                     useful = !used[i] && (Blocks(level.mechanisms[m.target], flipped[m.target]) ||

@@ -243,6 +243,39 @@ TEST_F(LevelDevices, WithSoundOffNoMechanismMakesASound) {
     }
 }
 
+TEST_F(LevelDevices, ThePlannerPressesWhatOpensTheWayAndAvoidsWhatClosesIt) {
+    // The slow button puts the fence out for good; the reset zone beside the way would
+    // bring it back, so the route keeps off it.
+    LevelFileResult r = LevelFile::Parse(R"(level 50
+name Slow Button
+three-star-time 60
+map
+#######
+#..G..#
+#.....#
+#.....#
+#.....#
+#..S..#
+#######
+end
+laser id=A at=1,3 to=5,3
+laser-button at=5,5 drives=A
+laser-slow-button at=1,1 drives=A
+laser-reset at=3,4 drives=A
+)",
+                                         "slow.txt");
+    ASSERT_TRUE(r.ok()) << r.error.ToString();
+    const std::vector<AutoRoute> legs = PlanStages(*r.level);
+    ASSERT_EQ(legs.size(), 2u);
+    EXPECT_TRUE(legs.back().ok) << legs.back().error;
+    const Vector3 button = r.level->CellCentre({1, 1});
+    EXPECT_NEAR(legs.front().samples.back().p.x, button.x, 0.05f);
+    EXPECT_NEAR(legs.front().samples.back().p.y, button.z, 0.05f);
+    const Vector3 zone = r.level->CellCentre({3, 4});
+    for (const AutoRoute::Sample& s : legs.back().samples)
+        EXPECT_GT(glm::length(s.p - Vector2(zone.x, zone.z)), 0.75f) << "over the reset zone";
+}
+
 TEST_F(LevelDevices, EachDemoLevelPlansLegsThatReachTheGoal) {
     for (int n : {11, 12, 13}) {
         SCOPED_TRACE(n);
