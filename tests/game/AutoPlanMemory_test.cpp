@@ -29,17 +29,41 @@ void Counted(void* p) {
 
 }  // namespace
 
+// Every plain form, so no allocation is made by one allocator and freed by another.
 void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
     Counted(p);
     return p;
 }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    void* p = std::malloc(n ? n : 1);
+    Counted(p);
+    return p;
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
 void operator delete(void* p) noexcept {
     if (p) live -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     operator delete(p);
 }
 
