@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/app/Main.h"
+#include "scenes/GameCommands.h"
 #include "scenes/Scenes.h"
 #include "shop/BallCatalogue.h"
 #include "tools/AutoPlayCommandLine.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     vx::GameSetup game;
     game.firstScene = FirstSceneName();
     game.registerScenes = RegisterScenes;
+    game.registerScenarioCommands = RegisterGameScenarioCommands;
     game.options = {{"--autoplay", "N|all",
                      "The automated player clears level N, or every shipped level, headless; "
                      "one line a level; exit 0 when every level was cleared."}};

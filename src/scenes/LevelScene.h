@@ -43,6 +43,9 @@ BuiltLevel Build(vx::Scene& scene, const LevelData& level);
 // A builder for "Level" + n when its file exists and is good; otherwise logs why (file,
 // place, what was expected) and gives an empty builder, so the load changes nothing.
 vx::SceneManager::Builder BuilderFor(const std::string& sceneName);
+// Why "Level" + n does not load: its file is missing, or the file's place and fault. Empty
+// for names that are not level names (LevelRefusal.cpp).
+std::string WhyRefused(const std::string& sceneName);
 
 // The level number of a scene name "Level" + n (1..160), or 0.
 int LevelNumberOf(const std::string& sceneName);

@@ -33,6 +33,7 @@ void RegisterScenes() {
     TestScenes::Register();
     // "Level" + n come from data/levels, read when the scene is loaded.
     SceneManager::SetResolver(LevelScene::BuilderFor);
+    SceneManager::SetExplainer(LevelScene::WhyRefused);
 }
 
 // A launch opens on the splash, which loads the start menu.

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "art/Icons.h"
 #include "platform/ads/AdCreatives.h"
 #include "platform/ads/Advertising.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/Textures.h"
-#include "art/Icons.h"
 #include "platform/ui/Image.h"
 #include "ui/BallPreview.h"
 #include "ui/UiKit.h"
@@ -120,7 +120,7 @@ public:
         const float x = -420.0f + 840.0f * share;
         if (ball) {
             ball->rectTransform()->SetAnchoredPosition(
-                {x, 40.0f + 30.0f * std::abs(std::sin(float(t) * 5.0f))});
+                {x, -35.0f + 26.0f * std::abs(std::sin(float(t) * 5.0f))});
             if (auto* p = ball->GetComponent<BallPreview>()) p->angle = -x * 0.8f;
         }
         int taken = 0;
@@ -146,12 +146,12 @@ void Video(SceneObject* area, int) {
     auto* clip = area->AddComponent<RollingClip>();
     for (int i = 0; i < 5; ++i) {
         SceneObject* c = UI("ClipCoin", area);
-        Place(c, {0.5f, 0.5f}, {-330.0f + 165.0f * i, 60}, {110, 110})->SetPivot({0.5f, 0.5f});
+        Place(c, {0.5f, 0.5f}, {-330.0f + 165.0f * i, 40}, {110, 110})->SetPivot({0.5f, 0.5f});
         Picture(c, Icons::Coin());
         clip->coins.push_back(c);
     }
     SceneObject* ball = Ball("ClipBall", area, false);
-    Place(ball, {0.5f, 0.5f}, {-420, 40}, {200, 200})->SetPivot({0.5f, 0.0f});
+    Place(ball, {0.5f, 0.5f}, {-420, -35}, {200, 200})->SetPivot({0.5f, 0.0f});
     clip->ball = ball;
     SceneObject* chip = UI("ClipCounterChip", area);
     Place(chip, {0.5f, 0.5f}, {0, -360}, {420, 150})->SetPivot({0.5f, 0.5f});

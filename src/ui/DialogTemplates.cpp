@@ -148,13 +148,17 @@ Template ErrorMsgBox() {
         auto* box = root->AddComponent<ErrorMsgPanel>();
         SceneObject* body = Body("ErrorMsgBody", root, {860, 900});
 
-        // The label first, its icon below it, then the button and its label.
-        Text* msg = Label("TextMsg", root, "", 58, Color::White(), TextAlignment::MiddleCenter);
-        Centre(msg->sceneObject(), {0, -60}, {760, 330});
+        // The message block with its label first, the icon below the label, then the button
+        // and its label.
+        SceneObject* block = UI("TextMsg", root);
+        Centre(block, {0, -60}, {760, 330});
+        AddDialogAnimator(block, Motion::Pop);
+        Text* msg =
+            Label("ErrorMsgText", block, "", 58, Color::White(), TextAlignment::MiddleCenter);
+        msg->sceneObject()->rectTransform()->Stretch();
         msg->wrap = true;
         msg->bestFit = true;
         msg->minFontSize = 32;
-        AddDialogAnimator(msg->sceneObject(), Motion::Pop);
         SceneObject* icon = UI("ErrorMsgIcon", msg->sceneObject());
         Place(icon, {0.5f, 1.0f}, {0, 290}, {260, 260})->SetPivot({0.5f, 1.0f});
         Picture(icon, Icons::Warning());
@@ -166,7 +170,7 @@ Template ErrorMsgBox() {
         ok->GetComponent<Button>()->AddSceneListener([self] {
             if (self) self->AutoDestroy();
         });
-        box->textMsg = msg->sceneObject();
+        box->textMsg = block;
         box->btnOk = ok;
         (void)body;
         return root;

@@ -67,8 +67,10 @@ void ModalPanel::Show(const std::string& questionString, const std::string& yesT
     if (modalPanelObject) {
         modalPanelObject->SetActive(true);
         // A question asked while the last one closes stays on screen.
-        if (auto* panel = modalPanelObject->GetComponent<PanelMsgOkCancel>())
+        if (auto* panel = modalPanelObject->GetComponent<PanelMsgOkCancel>()) {
             panel->CancelClosing();
+            panel->NoteShown();
+        }
     }
 
     if (skinIndex < 0) {

@@ -24,7 +24,7 @@ void PanelMsgOkCancel::Update() {
     // still it is dropped, and the key does nothing.
     if (Time::timeScale <= 0.0f) {
         backPending_ = false;
-    } else if (Input::BackKeyDown()) {
+    } else if (Input::BackKeyDown() && Time::frameCount != shownFrame_) {
         backPending_ = true;
     }
 }
@@ -33,6 +33,10 @@ void PanelMsgOkCancel::FixedUpdate() {
     if (!backPending_ && !Input::BackKeyDown()) return;
     backPending_ = false;
     if (!closing_) Deactivate();
+}
+
+void PanelMsgOkCancel::NoteShown() {
+    shownFrame_ = Time::frameCount;
 }
 
 void PanelMsgOkCancel::OnEnable() {

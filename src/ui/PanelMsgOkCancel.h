@@ -28,6 +28,9 @@ public:
     // again from its entry animation.
     void CancelClosing();
     bool isClosing() const { return closing_; }
+    // The question was (re)shown this frame: a back press of this same frame opened it and
+    // must not close it again.
+    void NoteShown();
 
     static constexpr float kCloseSeconds = 0.35f;
 
@@ -41,4 +44,5 @@ private:
     vx::SequenceId closeSequence_;
     bool closing_ = false;
     bool backPending_ = false;
+    int64_t shownFrame_ = -1;
 };

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "art/Icons.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "art/Icons.h"
 #include "platform/ui/Image.h"
 
 using namespace vx;

@@ -181,6 +181,25 @@ TEST_F(DialogTest, BackKeyIsNotLostInSlowMotion) {
     Time::timeScale = 1.0f;
 }
 
+TEST_F(DialogTest, TheBackPressThatAsksTheQuestionDoesNotCloseIt) {
+    // A screen's back key asks the quit question in its Update.
+    class AsksOnBack : public Component {
+    public:
+        void Update() override {
+            if (Input::BackKeyDown()) GlobalSettings::Instance()->ButtonExit();
+        }
+    };
+    {
+        BuildScope build;
+        SceneObject::Create("Screen")->AddComponent<AsksOnBack>();
+    }
+    Frames(1);
+    PressBack();
+    Seconds(0.6);
+    EXPECT_TRUE(panel->isShowingModalPanel);
+    EXPECT_TRUE(Active("ModalPanelObject"));
+}
+
 TEST_F(DialogTest, AQuestionAskedFromAnAnswerStaysOnScreen) {
     bool secondRan = false;
     Ask([&] {
@@ -217,7 +236,7 @@ TEST_F(DialogTest, MessageBoxesCloseOneByOne) {
     auto boxes = Find("ModalPanelCanvas")->GetComponentsInChildren<ErrorMsgPanel>();
     ASSERT_EQ(boxes.size(), 2u);
     Ref<SceneObject> first = boxes[0]->sceneObject(), second = boxes[1]->sceneObject();
-    EXPECT_EQ(first->FindDescendant("TextMsg")->GetComponent<Text>()->text(), "First");
+    EXPECT_EQ(first->FindDescendant("ErrorMsgText")->GetComponent<Text>()->text(), "First");
     EXPECT_EQ(first->FindDescendant("BtnOkText")->GetComponent<Text>()->text(), "Ok");
     EXPECT_EQ(first->FindDescendant("ErrorMsgIcon")->GetComponent<Image>()->sprite,
               Icons::NoNetwork());

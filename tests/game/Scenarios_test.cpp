@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ struct Result {
     std::string output;
 };
 
-Result RunGame(const std::string& args) {
-    std::string cmd = std::string(VEXOL_BINARY) + " " + args + " 2>&1";
+Result RunGame(const std::string& args, const std::string& env = "") {
+    std::string cmd =
+        env + (env.empty() ? "" : " ") + std::string(VEXOL_BINARY) + " " + args + " 2>&1";
     Result r{-1, ""};
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -125,6 +127,41 @@ TEST_F(GameBinary, UnsavableProgressIsToldOnceInTheMenu) {
                           (dir / "data").string());
     EXPECT_NE(fine.code, 0);
     EXPECT_NE(fine.output.find("ErrorMsgBody\" does not exist"), std::string::npos) << fine.output;
+}
+
+// A level file the game refuses is named with its line and fault in the last line of a
+// launch, of a script's load, and of a script that expects the refusal.
+TEST_F(GameBinary, RefusedLevelsSayWhere) {
+    const fs::path data = dir / "shipped";
+    fs::create_directories(data / "levels");
+    fs::copy(fs::path(VEXOL_SOURCE_DATA_DIR) / "lang", data / "lang", fs::copy_options::recursive);
+    fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "ads.txt", data / "ads.txt");
+    {
+        std::ofstream bad(data / "levels" / "level001.txt");
+        bad << "this is not a level\n";
+    }
+    const std::string env = "VEXOL_DATA_DIR_SHIPPED=" + data.string();
+    const std::string where = (data / "levels" / "level001.txt").string() + ":1";
+    Result launch = RunGame("--headless --scene Level1 --data-dir " + dir.string(), env);
+    EXPECT_EQ(launch.code, 2) << launch.output;
+    const std::string last = launch.output.substr(launch.output.rfind("vexol:"));
+    EXPECT_NE(last.find("Level1 refused: " + where), std::string::npos) << launch.output;
+
+    Result missing = RunGame("--headless --scene Level2 --data-dir " + dir.string(), env);
+    EXPECT_NE(missing.output.find("Level2 has no level file"), std::string::npos) << missing.output;
+
+    const fs::path script = dir / "load.scenario";
+    {
+        std::ofstream s(script);
+        s << "expect-load-fails Level1\nload Level1\n";
+    }
+    Result run =
+        RunGame("--headless --scenario " + script.string() + " --data-dir " + dir.string(), env);
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find("refused as expected: Level1 refused: " + where), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("load.scenario:2: Level1 refused: " + where), std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ bool Kinds(const std::string& name, std::vector<AdKind> all, std::vector<AdKind>
 }  // namespace
 
 void RegisterAdCommands() {
+    // Outcomes are set before a launch so the first scene's adverts follow them.
+    for (const char* c : {"ads-mode", "ads-fill", "ads-video-end"})
+        ScenarioRunner::RunsBeforeLaunch(c);
     ScenarioRunner::AddCommand("ads-mode", 1, 1, "ads-mode fill|none|fail|skip",
                                [](const Args& a, ScenarioContext&) {
                                    std::string why;

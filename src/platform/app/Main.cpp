@@ -209,6 +209,7 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
     RegisterScreenCommand();
     RegisterServiceCommands();
     RegisterAdCommands();
+    RegisterFlowCommands();
     if (game.registerScenarioCommands) game.registerScenarioCommands();
 
     if (game.customRun) {
@@ -233,6 +234,7 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
         }
         HeadlessHost host;
         ScenarioRunner runner(host);
+        runner.SetFirstScene(game.firstScene);
         int code = runner.RunFile(cl.scenario);
         Engine::Get().Reset();
         return code;
@@ -240,7 +242,7 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
 
     std::string scene = cl.scene.empty() ? game.firstScene : cl.scene;
     if (!SceneManager::IsRegistered(scene)) {
-        std::fprintf(stderr, "vexol: no scene named \"%s\"\n", scene.c_str());
+        std::fprintf(stderr, "vexol: %s\n", SceneManager::WhyNotLoadable(scene).c_str());
         return 2;
     }
     if (!cl.headless) {

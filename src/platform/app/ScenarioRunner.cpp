@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/core/Engine.h"
@@ -49,7 +50,7 @@ void AddBuiltins() {
     };
 
     add("load", 1, 1, "load SCENE", [](const Args& a, ScenarioContext&) -> std::string {
-        if (!SceneManager::IsRegistered(a[0])) return "no scene named " + Quote(a[0]);
+        if (!SceneManager::IsRegistered(a[0])) return SceneManager::WhyNotLoadable(a[0]);
         SceneManager::LoadScene(a[0]);
         return "";
     });
@@ -497,8 +498,43 @@ int ScenarioRunner::RunFile(const std::filesystem::path& file) {
     return RunText(text, file);
 }
 
+std::set<std::string>& BeforeLaunch() {
+    static std::set<std::string> names{"set-int",      "set-float",       "set-string",
+                                       "delete-key",   "delete-all-keys", "expect-int",
+                                       "expect-float", "expect-string",   "expect-no-key",
+                                       "log",          "device",          "load"};
+    return names;
+}
+
+void ScenarioRunner::RunsBeforeLaunch(const std::string& command) {
+    BeforeLaunch().insert(command);
+}
+
+std::string& ScenarioRunner::RecordedLog() {
+    static std::string text;
+    return text;
+}
+
 int ScenarioRunner::RunText(const std::string& text, const std::filesystem::path& source) {
-    ScenarioContext ctx{host_, source, 0};
+    ScenarioContext ctx{host_, source, 0, firstScene_};
+    // Lines still reach the terminal; the script may look for them with expect-log.
+    RecordedLog().clear();
+    struct Recorder {
+        Log::Sink previous;
+        Recorder() {
+            previous = Log::SetSink([this](LogLevel level, std::string_view line) {
+                RecordedLog().append(line).push_back('\n');
+                if (previous) {
+                    previous(level, line);
+                } else {
+                    std::fprintf(stderr, "[%s] %.*s\n", Log::LevelName(level),
+                                 static_cast<int>(line.size()), line.data());
+                }
+            });
+        }
+        ~Recorder() { Log::SetSink(std::move(previous)); }
+    } recorder;
+    bool launched = firstScene_.empty() || SceneManager::SceneLoadCount() > 0;
     std::istringstream lines(text);
     std::string line;
     int commands = 0;
@@ -531,6 +567,12 @@ int ScenarioRunner::RunText(const std::string& text, const std::filesystem::path
         const Command& c = it->second;
         int n = static_cast<int>(args.size());
         if (n < c.minArgs || (c.maxArgs >= 0 && n > c.maxArgs)) return fail("usage: " + c.usage);
+        if (!launched && !BeforeLaunch().count(words[0])) {
+            if (!SceneManager::IsRegistered(firstScene_))
+                return fail("cannot launch: " + SceneManager::WhyNotLoadable(firstScene_));
+            SceneManager::LoadScene(firstScene_);
+        }
+        if (!BeforeLaunch().count(words[0]) || words[0] == "load") launched = true;
         std::string error = c.handler(args, ctx);
         if (!error.empty()) return fail(error);
         ++commands;

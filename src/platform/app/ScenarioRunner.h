@@ -22,6 +22,7 @@ struct ScenarioContext {
     HeadlessHost& host;
     std::filesystem::path file;
     int line = 0;
+    std::string firstScene;  // what a launch (and relaunch) opens on
 };
 
 class ScenarioRunner {
@@ -36,6 +37,16 @@ public:
     static std::vector<std::string> CommandNames();
 
     explicit ScenarioRunner(HeadlessHost& host) : host_(host) {}
+
+    // A script that runs a command needing the game before any `load` starts here, as a
+    // launch does. Commands that only prepare a launch (saved keys, advert outcomes, the
+    // device, log lines) run first without starting it.
+    void SetFirstScene(std::string name) { firstScene_ = std::move(name); }
+    static void RunsBeforeLaunch(const std::string& command);
+
+    // Every log line written during the run, at the levels the log lets through, since the
+    // last expect-log that found its line.
+    static std::string& RecordedLog();
 
     // 0 when every line passed (a summary line goes to out), 1 on a failure (FILE:LINE:
     // why to err), 2 when the file cannot be read.
@@ -53,9 +64,13 @@ public:
 
 private:
     HeadlessHost& host_;
+    std::string firstScene_;
 };
 
 // Commands for the game-services account and the app store (ServiceCommands.cpp).
 void RegisterServiceCommands();
+
+// relaunch, expect-log, expect-text-match, expect-load-fails (FlowCommands.cpp).
+void RegisterFlowCommands();
 
 }  // namespace vx

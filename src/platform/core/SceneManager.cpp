@@ -11,6 +11,7 @@ namespace {
 struct State {
     std::map<std::string, SceneManager::Builder> builders;
     std::function<SceneManager::Builder(const std::string&)> resolver;
+    std::function<std::string(const std::string&)> explainer;
     struct Pending {
         std::shared_ptr<AsyncOperation> op;
         std::unique_ptr<Scene> scene;
@@ -105,6 +106,16 @@ std::vector<std::string> SceneManager::RegisteredNames() {
 
 void SceneManager::SetResolver(std::function<Builder(const std::string&)> resolver) {
     S().resolver = std::move(resolver);
+}
+
+void SceneManager::SetExplainer(std::function<std::string(const std::string&)> explainer) {
+    S().explainer = std::move(explainer);
+}
+
+std::string SceneManager::WhyNotLoadable(const std::string& name) {
+    if (Lookup(name)) return "";
+    std::string why = S().explainer ? S().explainer(name) : std::string();
+    return why.empty() ? "no scene named \"" + name + "\"" : why;
 }
 
 bool SceneManager::LoadScene(const std::string& name) {

@@ -35,6 +35,12 @@ public:
     // Returns an empty builder for names it does not know.
     static void SetResolver(std::function<Builder(const std::string&)> resolver);
 
+    // Why a name cannot be loaded, for the final error of a failed launch or script line:
+    // the explainer's reason when it gives one (a refused level file names its file, line and
+    // fault), else that no scene has that name. Empty when the name loads.
+    static void SetExplainer(std::function<std::string(const std::string&)> explainer);
+    static std::string WhyNotLoadable(const std::string& name);
+
     static bool LoadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static std::string ActiveSceneName();
