@@ -71,17 +71,17 @@ Template ModalPanelCanvas() {
         ClickSource(panel);
         auto* closer = panel->AddComponent<PanelMsgOkCancel>();
 
-        SceneObject* body = Body("DialogBody", panel, {900, 1060});
+        SceneObject* body = Body("DialogBody", panel, {900, 1000});
         SceneObject* msg = UI("TextMsg", body);
         msg->rectTransform()->Stretch(0, 260, 0, 0);
         AddDialogAnimator(msg, Motion::Pop);
 
         SceneObject* iconObj = UI("IconImage", msg);
-        Place(iconObj, {0.5f, 1.0f}, {0, -70}, {300, 300})->SetPivot({0.5f, 1.0f});
+        Place(iconObj, {0.5f, 1.0f}, {0, -60}, {280, 280})->SetPivot({0.5f, 1.0f});
         Image* icon = Picture(iconObj, Icons::Warning());
 
         SceneObject* sphere = UI("SphereIconObject", msg);
-        Place(sphere, {0.5f, 1.0f}, {0, -50}, {340, 340})->SetPivot({0.5f, 1.0f});
+        Place(sphere, {0.5f, 1.0f}, {0, -50}, {300, 300})->SetPivot({0.5f, 1.0f});
         SceneObject* ball = UI("SphereRenderer", sphere);
         ball->rectTransform()->Stretch();
         Picture(ball, nullptr);
@@ -108,8 +108,9 @@ Template ModalPanelCanvas() {
         Place(slow->sceneObject(), {0.0f, 0.0f}, {-110, 0}, {190, 96});
         sphere->SetActive(false);
 
-        Text* q = Label("Question", msg, "", 60, Color::White(), TextAlignment::MiddleCenter);
-        Place(q->sceneObject(), {0.5f, 0.0f}, {0, 10}, {800, 380})->SetPivot({0.5f, 0.0f});
+        // Right under the icon or ball, however many lines it takes.
+        Text* q = Label("Question", msg, "", 60, Color::White(), TextAlignment::UpperCenter);
+        Place(q->sceneObject(), {0.5f, 1.0f}, {0, -400}, {800, 330})->SetPivot({0.5f, 1.0f});
         q->wrap = true;
         q->bestFit = true;
         q->minFontSize = 34;
@@ -180,7 +181,7 @@ Template ErrorMsgBox() {
 Template ProgressSpinner() {
     return Template("ProgressSpinner", [](SceneObject* parent) {
         SceneObject* root = UI("ProgressSpinner", parent);
-        Shade(root)->color = Color(0.01f, 0.01f, 0.05f, 0.6f);
+        Shade(root)->color = Color(0.01f, 0.01f, 0.05f, 0.78f);
         auto* spinner = root->AddComponent<::ProgressSpinner>();
         SceneObject* ring = UI("SpinnerBackground", root);
         Centre(ring, {0, 0}, {300, 300});
