@@ -31,7 +31,6 @@ void RegisterFlowCommands() {
         "relaunch", 0, 0, "relaunch", [](const Args&, ScenarioContext& ctx) -> std::string {
             if (ctx.firstScene.empty()) return "no first scene to launch";
             Engine::Get().Reset();
-            SceneManager::ResetForTests();
             Input::Reset();
             Application::ClearQuit();
             const std::filesystem::path path = PreferenceStore::Instance().Path();
