@@ -132,10 +132,10 @@ TEST_F(GameBinary, UnsavableProgressIsToldOnceInTheMenu) {
 // A level file the game refuses is named with its line and fault in the last line of a
 // launch, of a script's load, and of a script that expects the refusal.
 TEST_F(GameBinary, RefusedLevelsSayWhere) {
+    // The shipped data with level 1 broken and level 2 gone.
     const fs::path data = dir / "shipped";
-    fs::create_directories(data / "levels");
-    fs::copy(fs::path(VEXOL_SOURCE_DATA_DIR) / "lang", data / "lang", fs::copy_options::recursive);
-    fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "ads.txt", data / "ads.txt");
+    fs::copy(fs::path(VEXOL_SOURCE_DATA_DIR), data, fs::copy_options::recursive);
+    fs::remove(data / "levels" / "level002.txt");
     {
         std::ofstream bad(data / "levels" / "level001.txt");
         bad << "this is not a level\n";
