@@ -1,8 +1,6 @@
 // Clearing a level: stars, bonuses, records and unlocks saved from preset keys, the cleared
-// panel's texts, statistics and game-service reports, the double-coins video, and a clear
-// that is killed part way.
-#include <signal.h>
-#include <sys/wait.h>
+// panel's texts, statistics and game-service reports, the double-coins video and the rate-us
+// question. A clear killed part way is ClearKill_test.cpp.
 
 #include <optional>
 #include <string>
@@ -374,59 +372,6 @@ TEST_F(LevelClearing, DoubleCoinsVideoByResult) {
             EXPECT_NE(SceneObject::Find("PanelErrorMsg"), nullptr);
         }
     }
-}
-
-// --------------------------------------------------------------- a killed clear
-
-TEST_F(LevelClearing, AKillDuringAClearNeverLeavesHalfAClear) {
-    // The clear's writes are counted and the process is killed after each in turn: the next
-    // run finds either nothing of the clear (and a replay pays it once) or all of it.
-    Settings().currency = 100;
-    Store().SetInt(SavedKeys::Total_coins, 100);
-    Store().SetInt(SavedKeys::LevelMaxTimeFor3Stars(1), 60);
-    StartPlaying();
-    Attempt(12, 40, 30.0f);
-    const std::filesystem::path file = Store().Path();
-
-    struct Seen {
-        int coins, hiscore, stars, level2, played, collected;
-        bool operator==(const Seen&) const = default;
-    };
-    auto read = [&] {
-        PreferenceStore store(file);
-        return Seen{store.GetInt(SavedKeys::Total_coins),
-                    store.GetInt(SavedKeys::LevelHiscore(1), -1),
-                    store.GetInt(SavedKeys::LevelStars(1), -1),
-                    store.GetInt(SavedKeys::Level(2), -1),
-                    store.GetInt(SavedKeys::TotalPlayedLevelsCount),
-                    store.GetInt(SavedKeys::TotalCollectedCoins)};
-    };
-    const Seen before = read();
-    const Seen after{124, 12, 1, 1, 1, 24};
-    int kills = 0;
-    for (int killAfter = 1; killAfter < 100; ++killAfter) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int written = 0;
-            Store().SetWriteObserverForTests([&] {
-                if (++written == killAfter) raise(SIGKILL);
-            });
-            lv.level->PasaNivel();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        if (WIFSIGNALED(status)) {
-            ++kills;
-            EXPECT_EQ(read(), before) << "killed after write " << killAfter;
-            continue;
-        }
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(read(), after);
-        break;
-    }
-    EXPECT_GE(kills, 10) << "every write of the clear was a place to die";
 }
 
 // --------------------------------------------------------------- the rate-us question

@@ -203,7 +203,6 @@ struct PreferenceStore::Impl {
     };
     std::vector<Pending> pending;
     int batchDepth = 0;
-    std::function<void()> writeObserver;
 
     explicit Impl(fs::path p) : path(std::move(p)) { Open(); }
     ~Impl() {
@@ -657,10 +656,7 @@ struct PreferenceStore::Impl {
     // behind changes that already wait, so that they land in order).
     void Change(Pending change) {
         Flush(0);
-        if (pending.empty() && Write(change) != Result::Busy) {
-            if (writeObserver) writeObserver();
-            return;
-        }
+        if (pending.empty() && Write(change) != Result::Busy) return;
         if (pending.empty())
             Log::Warning("PreferenceStore: " + Quoted(path) +
                          " is busy (another program holds its lock); changes are kept in "
@@ -847,9 +843,6 @@ PreferenceStore::Batch::~Batch() {
 }
 bool PreferenceStore::InBatch() const {
     return impl().batchDepth > 0;
-}
-void PreferenceStore::SetWriteObserverForTests(std::function<void()> observer) {
-    impl().writeObserver = std::move(observer);
 }
 
 }  // namespace vx

@@ -45,7 +45,6 @@
 // Not thread-safe: use it from the game's main thread.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,9 +95,6 @@ public:
         PreferenceStore& store_;
     };
     bool InBatch() const;
-
-    // Called after every change written to the file (tests stop a process at a chosen write).
-    void SetWriteObserverForTests(std::function<void()> observer);
 
     // The process-wide store. Opened on DefaultPath() at first use unless OpenDefault() chose
     // another file. The returned reference stays valid for the whole process; OpenDefault() and

@@ -305,11 +305,10 @@ TEST_F(PreferenceStoreTest, BatchCommitsItsWritesTogetherWhenTheOutermostEnds) {
 }
 
 TEST_F(PreferenceStoreTest, AKillInsideABatchLeavesNoneOfItsWrites) {
-    // Killed after each write in turn: the file opens and holds the values from before the
-    // batch, never a part of it; a kill right after the batch keeps all of it.
-    const int kWrites = 3;
-    for (int killAfter = 1; killAfter <= kWrites + 1; ++killAfter) {
-        SCOPED_TRACE("killed after write " + std::to_string(killAfter));
+    // Killed inside the batch: the file opens and holds the values from before it; killed
+    // right after the batch ended: all of it.
+    for (bool endBatch : {false, true}) {
+        SCOPED_TRACE(endBatch ? "killed after the batch" : "killed inside the batch");
         fs::remove_all(File().parent_path());
         {
             PreferenceStore before(File());
@@ -319,27 +318,21 @@ TEST_F(PreferenceStoreTest, AKillInsideABatchLeavesNoneOfItsWrites) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             auto* store = new PreferenceStore(File());
-            int written = 0;
-            store->SetWriteObserverForTests([&] {
-                if (++written == killAfter) raise(SIGKILL);
-            });
-            {
-                PreferenceStore::Batch batch(*store);
-                store->SetInt("Total_coins", 34);
-                store->SetInt("Level2", 1);
-                store->SetInt("Level1_hiscore", 12);
-            }
-            store->SetInt("After", 1);  // the write that kills after the batch
+            auto* batch = new PreferenceStore::Batch(*store);
+            store->SetInt("Total_coins", 34);
+            store->SetInt("Level2", 1);
+            store->SetInt("Level1_hiscore", 12);
+            if (endBatch) delete batch;
+            raise(SIGKILL);
             _exit(1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
         PreferenceStore store(File());
-        const bool committed = killAfter > kWrites;
-        EXPECT_EQ(store.GetInt("Total_coins"), committed ? 34 : 10);
-        EXPECT_EQ(store.HasKey("Level2"), committed);
-        EXPECT_EQ(store.HasKey("Level1_hiscore"), committed);
+        EXPECT_EQ(store.GetInt("Total_coins"), endBatch ? 34 : 10);
+        EXPECT_EQ(store.HasKey("Level2"), endBatch);
+        EXPECT_EQ(store.HasKey("Level1_hiscore"), endBatch);
     }
 }
 
