@@ -79,6 +79,7 @@ void Engine::AdoptObject(Scene* scene, std::unique_ptr<SceneObject> owned, Scene
 void Engine::MoveObjectTree(SceneObject* root, Scene* target) {
     Scene* from = root->scene_;
     if (from == target) return;
+    startDue_ = true;
     std::vector<SceneObject*> tree;
     root->Walk(true, [&](const SceneObject& o) {
         tree.push_back(const_cast<SceneObject*>(&o));
@@ -116,6 +117,7 @@ void Engine::Register(Component* c) {
     c->registryIndex_ = registry_.size();
     registry_.push_back(c);
     AddToHookLists(c);
+    startDue_ = true;
 }
 
 void Engine::Unregister(Component* c) {
@@ -170,6 +172,7 @@ size_t Engine::ComponentCount() const {
 void Engine::AwakeAndEnable(Component* c) {
     SceneObject* o = c->object_;
     Scene* s = o->scene_;
+    startDue_ = true;
     if (c->IsDestroying()) return;
     if (!s->loaded_ || buildDepth_ > 0) {
         s->pendingAwake_.push_back(Ref<Component>(c));
@@ -502,6 +505,8 @@ void Engine::ForEachRunningIn(int hook, Fn&& fn) {
 }
 
 void Engine::StartPending() {
+    if (!startDue_) return;
+    startDue_ = false;  // set again by whatever a Start does that needs another pass
     ForEachRunningIn(Component::kStartHook, [](Component* c) {
         if (!c->started_) {
             c->started_ = true;
@@ -616,6 +621,7 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
     CompactRegistry();
     active_ = std::move(scene);
     active_->loaded_ = true;
+    startDue_ = true;
     BeginBuild();
     EndBuild();  // flushes the new scene's pending Awake and OnEnable
 }
@@ -636,6 +642,7 @@ void Engine::Reset() {
     runLong_ = std::make_unique<Scene>("DontDestroyOnLoad");
     active_->loaded_ = true;
     runLong_->loaded_ = true;
+    startDue_ = true;
     registry_.clear();
     registryDirty_ = false;
     for (HookList& list : hookLists_) list = HookList{};

@@ -70,6 +70,10 @@ public:
     void Register(Component* c);
     void Unregister(Component* c);
     void AwakeAndEnable(Component* c);
+    // Something may have made a component that has not started able to run: the next
+    // start pass walks the list of those (otherwise it is skipped, the list holding mostly
+    // components of inactive objects).
+    void NoteStartDue() { startDue_ = true; }
     void OnActivationChanged(SceneObject* o, bool nowActive);
     SequenceId StartSequence(Component* owner, TimedSequence seq);
     void StopSequence(SequenceId id);
@@ -155,6 +159,7 @@ private:
     double fixedAccumulator_ = 0.0;
     bool inFrame_ = false;
     bool inEndOfFrame_ = false;
+    bool startDue_ = true;
 };
 
 // Free-function forms game code uses.

@@ -47,6 +47,10 @@ private:
     friend struct detail::PhysicsWorldImpl;
     Kind kind_;
     uint64_t physicsId_ = 0;  // the world's id; 0 while not in the world
+    // Has left the world once (turned off): a collider that comes and goes (a laser beam)
+    // is placed on its own from then on, so that it does not rebuild the merged static mesh
+    // each time.
+    bool toggles_ = false;
 };
 
 class SphereCollider : public Collider {

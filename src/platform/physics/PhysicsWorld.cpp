@@ -157,6 +157,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     ColliderEntry* e = FindCollider(c->physicsId_);
     if (!e) return;
     std::vector<ContactEvent> exits = EndPairsOf(*e);
+    c->toggles_ = true;
     Unplace(*e);
     RebuildDirtyCompounds();
     ClearRetired();

@@ -19,7 +19,8 @@ bool NearlySame(const btTransform& a, const btTransform& b) {
 Placement PhysicsWorldImpl::Decide(const Collider& c, BodyEntry* body, bool moving) {
     if (body) return c.isTrigger ? Placement::AttachedTrigger : Placement::Compound;
     bool batchable = c.kind() == Collider::Kind::Box || c.kind() == Collider::Kind::Mesh;
-    return (!c.isTrigger && batchable && !moving) ? Placement::Batch : Placement::Standalone;
+    return (!c.isTrigger && batchable && !moving && !c.toggles_) ? Placement::Batch
+                                                                 : Placement::Standalone;
 }
 
 void PhysicsWorldImpl::Place(ColliderEntry& e, Placement p, BodyEntry* body) {

@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace vx {
@@ -54,7 +56,17 @@ void Mesh::Append(const Mesh& other, const Matrix4& m, const Color& tint) {
     const uint32_t base = static_cast<uint32_t>(vertices.size());
     FillMissing();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-    for (size_t i = 0; i < other.vertices.size(); ++i) {
+    const size_t count = other.vertices.size();
+    // Grow by doubling, not to the exact size: boards append thousands of pieces.
+    auto grow = [](auto& v, size_t more) {
+        if (v.size() + more > v.capacity()) v.reserve(std::max(v.size() + more, v.capacity() * 2));
+    };
+    grow(vertices, count);
+    grow(normals, count);
+    grow(uv, count);
+    grow(colors, count);
+    grow(indices, other.indices.size());
+    for (size_t i = 0; i < count; ++i) {
         vertices.push_back(Vector3(m * Vector4(other.vertices[i], 1.0f)));
         Vector3 n = i < other.normals.size() ? other.normals[i] : Vector3(0, 1, 0);
         normals.push_back(glm::normalize(nm * n));

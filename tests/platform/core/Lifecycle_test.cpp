@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,45 @@ TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
     o->SetActive(false);
     o->SetActive(true);
     EXPECT_EQ(g_log, (std::vector<std::string>{"B.OnDisable", "B.OnEnable"}));
+}
+
+// A component that could not start (its object or a parent off, itself disabled) starts in
+// the first frame after it can run, however many frames it waited.
+TEST_F(Lifecycle, StartWaitsUntilTheComponentCanRun) {
+    struct Case {
+        const char* name;
+        std::function<void(Probe*p, SceneObject*parent)> hold, release;
+    };
+    const Case cases[] = {
+        {"object off", [](Probe* p, SceneObject*) { p->sceneObject()->SetActive(false); },
+         [](Probe* p, SceneObject*) { p->sceneObject()->SetActive(true); }},
+        {"parent off", [](Probe*, SceneObject* parent) { parent->SetActive(false); },
+         [](Probe*, SceneObject* parent) { parent->SetActive(true); }},
+        {"component disabled", [](Probe* p, SceneObject*) { p->SetEnabled(false); },
+         [](Probe* p, SceneObject*) { p->SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Get().Reset();
+        g_log.clear();
+        SceneObject* parent;
+        Probe* p;
+        {
+            BuildScope b;
+            parent = SceneObject::Create("parent");
+            p = MakeProbe("W", parent);
+            c.hold(p, parent);
+        }
+        Time::fixedDeltaTime = 1.0f;  // no fixed steps
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "W.Start"), 0);
+        c.release(p, parent);
+        Frame();
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "W.Start"), 1);
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "W.Update"), 1);
+        Frame();
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "W.Start"), 1) << "once";
+    }
 }
 
 TEST_F(Lifecycle, ParentDeactivationReachesChildren) {

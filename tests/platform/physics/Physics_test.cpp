@@ -563,6 +563,47 @@ TEST_F(PhysicsTest, ContactsEndWhenAPartLeavesMidContact) {
     }
 }
 
+// A static wall that is switched on and off over and over (a laser fence) holds the ball
+// while on and lets it through while off, however often it was switched; the floor it
+// shares the merged static mesh with keeps holding the ball throughout.
+TEST_F(PhysicsTest, AWallSwitchedOnAndOffAgainAndAgainStillStopsTheBall) {
+    struct Case {
+        const char* name;
+        int switches;  // off-on pairs before the ball arrives
+        bool onAtTheEnd;
+    };
+    const Case cases[] = {
+        {"never switched", 0, true},
+        {"switched once", 1, true},
+        {"switched often", 5, true},
+        {"switched often, left off", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Get().Reset();
+        Floor();
+        SceneObject* wall = Floor({3, 1, 0}, {1, 2, 6});
+        SceneObject* ball = Ball({0, 0.5f, 0});
+        Run(0.5);
+        for (int i = 0; i < c.switches; ++i) {
+            wall->SetActive(false);
+            Run(0.1);
+            wall->SetActive(true);
+            Run(0.1);
+        }
+        if (!c.onAtTheEnd) wall->SetActive(false);
+        Body(ball)->SetVelocity({6, 0, 0});
+        Run(2);
+        const Vector3 at = ball->transform()->position();
+        if (c.onAtTheEnd) {
+            EXPECT_LT(at.x, 2.5f) << "held by the wall";
+        } else {
+            EXPECT_GT(at.x, 4.0f) << "through where the wall was";
+        }
+        EXPECT_NEAR(at.y, 0.5f, 0.05f) << "on the floor";
+    }
+}
+
 // Game code reacting inside an event: collect a coin by switching it off, and a projectile
 // that removes itself when it hits.
 TEST_F(PhysicsTest, HandlersMayRemoveWhatTheyTouch) {
