@@ -31,6 +31,22 @@ constexpr float kTileThickness = 0.14f;
 constexpr float kBaseThickness = 0.3f;
 constexpr float kHoleRadius = 0.36f;
 constexpr float kWaterLevel = -0.11f;
+constexpr int kHoleSides = 24;
+
+// The mesh without its triangles that face downward.
+MeshPtr WithoutUnderside(const Mesh& src) {
+    auto m = std::make_shared<Mesh>(src);
+    std::vector<uint32_t> kept;
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        const Vector3 n = m->normals[m->indices[i]] + m->normals[m->indices[i + 1]] +
+                          m->normals[m->indices[i + 2]];
+        if (n.y > -0.5f * glm::length(n))
+            kept.insert(kept.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
+    }
+    m->indices = std::move(kept);
+    m->MarkChanged();
+    return m;
+}
 
 struct Art {
     MaterialPtr floor, base, wall, holeInside, goalRim, goalInside, goalCup, goalBeam, water, pool,
@@ -90,16 +106,21 @@ const Art& LevelArt() {
         a.ball->texture = Textures::BallSkin(256, Color::FromBytes(36, 118, 232),
                                              Color::FromBytes(235, 64, 64), 5);
 
-        a.floorTile = Meshes::BevelledTile(0.96f, 0.96f, kTileThickness, 0.03f);
-        a.wallBlock = Meshes::ChamferedBox(Vector3(1.0f, kWallHeight, 1.0f), 0.05f);
-        a.baseBlock = Meshes::Box(Vector3(1.0f, kBaseThickness, 1.0f));
-        a.holeTop = Meshes::SquareWithHole(0.96f, kHoleRadius, kTileThickness, 32);
-        a.holeBase = Meshes::SquareWithHole(1.0f, kHoleRadius, kBaseThickness, 32);
-        a.holeTube = Meshes::InnerTube(kHoleRadius - 0.005f, kTileThickness + kBaseThickness, 32);
-        a.goalRing = Meshes::Torus(kHoleRadius + 0.01f, 0.035f, 32, 8);
-        a.goalTube = Meshes::InnerTube(kHoleRadius - 0.005f, 1.0f, 32);
-        a.goalCupDisc = Meshes::Disc(kHoleRadius, 32);
-        a.goalBeamTube = Meshes::InnerTube(kHoleRadius - 0.02f, 1.4f, 32);
+        // Tiles and walls stand on their base and the camera is always well above the
+        // board, so nothing facing downward is ever seen.
+        a.floorTile = WithoutUnderside(*Meshes::BevelledTile(0.96f, 0.96f, kTileThickness, 0.03f));
+        a.wallBlock =
+            WithoutUnderside(*Meshes::ChamferedBox(Vector3(1.0f, kWallHeight, 1.0f), 0.05f));
+        a.baseBlock = WithoutUnderside(*Meshes::Box(Vector3(1.0f, kBaseThickness, 1.0f)));
+        // A hole is at most about 70 px across on a phone: 24 sides are smooth there.
+        a.holeTop = Meshes::SquareWithHole(0.96f, kHoleRadius, kTileThickness, kHoleSides);
+        a.holeBase = Meshes::SquareWithHole(1.0f, kHoleRadius, kBaseThickness, kHoleSides);
+        a.holeTube =
+            Meshes::InnerTube(kHoleRadius - 0.005f, kTileThickness + kBaseThickness, kHoleSides);
+        a.goalRing = Meshes::Torus(kHoleRadius + 0.01f, 0.035f, kHoleSides, 6);
+        a.goalTube = Meshes::InnerTube(kHoleRadius - 0.005f, 1.0f, kHoleSides);
+        a.goalCupDisc = Meshes::Disc(kHoleRadius, kHoleSides);
+        a.goalBeamTube = Meshes::InnerTube(kHoleRadius - 0.02f, 1.4f, kHoleSides);
         // The beam fades out upward: full at the floor, nothing at its top.
         for (size_t i = 0; i < a.goalBeamTube->vertices.size(); ++i)
             a.goalBeamTube->colors[i] =
@@ -108,18 +129,25 @@ const Art& LevelArt() {
         a.waterCell = Meshes::Plane(1.0f, 1.0f, 6, 6);
         a.poolFloor = Meshes::Box(Vector3(1.0f, 0.14f, 1.0f));
 
-        // A coin stands on its edge and spins about Y: a thick disc with a raised rim.
+        // A coin stands on its edge and spins about Y: two faces under a rim, and a boss.
+        // The rim hides the disc's edge, so the faces need few sides and no band; a coin is
+        // at most about 50 px across, where 20 sides of rim read as round.
         const Matrix4 upright = glm::rotate(Matrix4(1.0f), Mathf::PI * 0.5f, Vector3(1, 0, 0));
+        const Matrix4 flipped = glm::rotate(Matrix4(1.0f), Mathf::PI, Vector3(1, 0, 0));
+        const Matrix4 halfCoin = glm::translate(Matrix4(1.0f), Vector3(0, 0.025f, 0));
+        MeshPtr face = Meshes::Disc(0.24f, 12);
         a.coinMesh = std::make_shared<Mesh>();
-        a.coinMesh->Append(*Meshes::Cylinder(0.24f, 0.05f, 28), upright);
-        a.coinMesh->Append(*Meshes::Torus(0.23f, 0.032f, 28, 6), upright);
-        a.coinMesh->Append(*Meshes::Cylinder(0.11f, 0.066f, 16), upright);
+        a.coinMesh->Append(*face, upright * halfCoin);
+        a.coinMesh->Append(*face, upright * flipped * halfCoin);
+        a.coinMesh->Append(*Meshes::Torus(0.23f, 0.032f, 20, 6), upright);
+        a.coinMesh->Append(*Meshes::Cylinder(0.11f, 0.066f, 12), upright);
         a.coinMesh->name = "Coin";
         a.gemMesh = Meshes::Faceted(*Meshes::Sphere(0.23f, 4, 2));
         for (Vector3& v : a.gemMesh->vertices) v.y *= 1.45f;
         a.gemMesh->MarkChanged();
-        a.gemRingMesh = Meshes::Torus(0.34f, 0.025f, 40, 6);
-        a.ballMesh = Meshes::Sphere(kBallRadius, 32, 20);
+        a.gemRingMesh = Meshes::Torus(0.34f, 0.025f, 24, 6);
+        // The ball is at most about 70 px across: 24 by 16 keeps its outline round.
+        a.ballMesh = Meshes::Sphere(kBallRadius, 24, 16);
 
         a.shadowSprite = Textures::SoftDisc(64, 0.7f);
         a.glowSprite = Textures::Glow(64);
