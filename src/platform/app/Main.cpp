@@ -41,7 +41,9 @@ const std::vector<OptionHelp>& EngineOptions() {
         {"--screenshot", "FILE",
          "Save a PNG of the screen, then quit; with --headless the scene runs headless and is "
          "drawn offscreen."},
-        {"--after", "SECONDS", "When to take that screenshot (default 0)."},
+        {"--after", "SECONDS",
+         "When to take that screenshot: seconds of the scene's own time, counted from its first "
+         "frame (default 0)."},
         {"--ads", "fill|none|fail|skip",
          "Advert stand-ins: everything fills (default); nothing loads; loads fail and videos of "
          "the second service fail; or every video is closed early."},

@@ -161,6 +161,7 @@ struct WindowHost::Impl {
     Clock::time_point last, next;
     double delta = 0.0;
     double presentedAt = -1.0;
+    double shotClockStart = 0.0;  // the real clock at the first paced frame
     int exitCode = 0;
     bool PacedFrame();
 
@@ -354,13 +355,18 @@ bool WindowHost::Impl::PacedFrame() {
         pacing = true;
         last = next = Clock::now();
         delta = 0.0;
+        shotClockStart = Time::realtimeSinceStartup;
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (quit) return false;
     SyncScreen();
     const bool shooting = !options.screenshot.empty();
-    const bool shootNow = shooting && Time::realtimeSinceStartup + delta >= options.screenshotAfter;
+    // Counted from the first frame of the scene, not from the process start: a slow start
+    // (a loaded machine, a debug build) must not take the picture before the scene got its
+    // time, as headless screenshots do.
+    const bool shootNow =
+        shooting && Time::realtimeSinceStartup + delta - shotClockStart >= options.screenshotAfter;
     bool presented = true;
     if (shootNow) {
         // Read before presenting, while the frame is still in the back buffer.
@@ -476,14 +482,14 @@ void RegisterScreenshotCommand() {
 }
 
 void RegisterScreenCommand() {
-    ScenarioRunner::AddCommand(
-        "screen", 1, 1, "screen WxH",
-        [](const ScenarioRunner::Args& a, ScenarioContext&) -> std::string {
-            int w = 0, h = 0;
-            if (!ParseSize(a[0], w, h)) return "size must be WIDTHxHEIGHT, e.g. 1080x2340";
-            Screen::SetSize(w, h);
-            return "";
-        });
+    ScenarioRunner::AddCommand("screen", 1, 1, "screen WxH",
+                               [](const ScenarioRunner::Args& a, ScenarioContext&) -> std::string {
+                                   int w = 0, h = 0;
+                                   if (!ParseSize(a[0], w, h))
+                                       return "size must be WIDTHxHEIGHT, e.g. 1080x2340";
+                                   Screen::SetSize(w, h);
+                                   return "";
+                               });
 }
 
 int RunHeadlessScreenshot(const WindowOptions& o) {

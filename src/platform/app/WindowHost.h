@@ -16,7 +16,7 @@
 //   --fullscreen           start fullscreen (F11 toggles)
 //   --tilt mouse|keys      mouse position as the accelerometer, or the keys (default)
 //   --screenshot FILE      save a PNG of the screen ...
-//   --after SECONDS        ... once this much real time has run (default 0), then quit
+//   --after SECONDS        ... once the scene has run this much real time (default 0), then quit
 //
 // --screenshot works with --headless too: the run goes headless for SECONDS of simulated
 // time, then the scene is drawn offscreen at --size (see Offscreen.h for what that needs).
