@@ -1,3 +1,7 @@
+// The level-file grammar in one parser: header, map, items and mechanisms with their links
+// share one state (the rows, the cells taken, the ids and what drives what) that every rule
+// reads, so the parser stays one class in one file rather than a class spread over several
+// files with its state in a header. Longer than our other files for that reason.
 #include "level/LevelFile.h"
 
 #include <algorithm>

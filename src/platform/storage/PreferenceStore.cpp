@@ -1,3 +1,5 @@
+// The store in one file: opening and repair, the in-memory fallbacks, the writes that wait
+// for another program's lock and the batches all work on one connection's state.
 #include "platform/storage/PreferenceStore.h"
 
 #include <fcntl.h>  // AT_FDCWD

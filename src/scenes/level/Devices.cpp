@@ -1,4 +1,6 @@
-// The switchable mechanisms of a level file: laser fences and their buttons, gates and their
+// One builder per mechanism kind, side by side because they share the parts of a device
+// (button bases, ring lights, beams, lids) and its wiring; it is longer than our other files
+// for that reason. The switchable mechanisms of a level file: laser fences and their buttons, gates and their
 // buttons, the goal lock, cannons with their projectiles, and the splash of water. Each is
 // built with its colliders, its components, the animations its triggers play and its look,
 // so that a first-time player reads it: beams that glow and flicker, buttons that press
