@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Paths.h"
+#include "settings/DataLine.h"
 #include "shop/BallSkins.h"
 
 namespace BallCatalogue {
@@ -27,21 +28,6 @@ bool ParseInt(std::string_view s, int& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-// Plain decimal: digits with at most one point, no sign, no exponent.
-bool ParseSeconds(std::string_view s, float& out) {
-    if (s.empty() || s.size() > 12) return false;
-    int points = 0;
-    for (char c : s) {
-        if (c == '.')
-            ++points;
-        else if (c < '0' || c > '9')
-            return false;
-    }
-    if (points > 1 || s.front() == '.' || s.back() == '.') return false;
-    out = std::stof(std::string(s));
-    return true;
-}
-
 std::string PatternList() {
     std::string out;
     for (const auto& p : BallSkins::Patterns())
@@ -49,44 +35,9 @@ std::string PatternList() {
     return out;
 }
 
-// Splits "key=value key="quoted value"" into pairs; false with a message on bad syntax.
-bool SplitPairs(std::string_view rest, std::vector<std::pair<std::string, std::string>>& out,
-                std::string& message) {
-    size_t i = 0;
-    while (true) {
-        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-        if (i >= rest.size()) return true;
-        size_t eq = rest.find('=', i);
-        size_t space = rest.find_first_of(" \t", i);
-        if (eq == std::string_view::npos || (space != std::string_view::npos && space < eq)) {
-            size_t end = space == std::string_view::npos ? rest.size() : space;
-            message = "'" + std::string(rest.substr(i, end - i)) + "' is not key=value";
-            return false;
-        }
-        std::string key(rest.substr(i, eq - i));
-        i = eq + 1;
-        std::string value;
-        if (i < rest.size() && rest[i] == '"') {
-            size_t close = rest.find('"', i + 1);
-            if (close == std::string_view::npos) {
-                message = "the value of " + key + " has no closing quote";
-                return false;
-            }
-            value = std::string(rest.substr(i + 1, close - i - 1));
-            i = close + 1;
-        } else {
-            size_t end = rest.find_first_of(" \t", i);
-            if (end == std::string_view::npos) end = rest.size();
-            value = std::string(rest.substr(i, end - i));
-            i = end;
-        }
-        out.emplace_back(std::move(key), std::move(value));
-    }
-}
-
 bool ParseBall(std::string_view rest, BallType& ball, std::string& message) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    if (!SplitPairs(rest, pairs, message)) return false;
+    DataLine::Pairs pairs;
+    if (!DataLine::SplitPairs(rest, pairs, message)) return false;
     std::map<std::string, std::string> values;
     for (auto& [k, v] : pairs) {
         static const std::set<std::string> known = {"name",  "look",       "colors",
@@ -152,7 +103,7 @@ bool ParseBall(std::string_view rest, BallType& ball, std::string& message) {
                   std::to_string(kMaxMultiplier);
         return false;
     }
-    if (!ParseSeconds(values["slowmo"], ball.slowDownTimeOut) ||
+    if (!DataLine::ParseDecimal(values["slowmo"], ball.slowDownTimeOut) ||
         ball.slowDownTimeOut > kMaxSlowMotion) {
         message = "slowmo '" + values["slowmo"] + "'; expected seconds 0 to 60 in plain decimal";
         return false;
@@ -170,29 +121,12 @@ BallCatalogueResult Parse(std::string_view text, std::string_view sourceName) {
         return result;
     };
     std::set<std::string> names;
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') {
-            if (end == text.size()) break;
-            continue;
-        }
-        line = line.substr(first);
-        if (line.rfind("ball", 0) != 0 || (line.size() > 4 && line[4] != ' ' && line[4] != '\t')) {
-            return fail(lineNo,
-                        "expected a line 'ball name=... look=... price=... multiplier=... "
-                        "slowmo=...'");
-        }
+    const DataLine::Records split = DataLine::Split(text, "ball");
+    for (const DataLine::Record& record : split.records) {
+        const int lineNo = record.line;
         BallType ball;
         std::string message;
-        if (!ParseBall(line.substr(4), ball, message)) return fail(lineNo, message);
+        if (!ParseBall(record.rest, ball, message)) return fail(lineNo, message);
         if (!names.insert(ball.name).second)
             return fail(lineNo, "a second ball named '" + ball.name + "'; names are unique");
         if (static_cast<int>(result.balls.size()) >= kMaxBalls)
@@ -203,22 +137,23 @@ BallCatalogueResult Parse(std::string_view text, std::string_view sourceName) {
                                     "; expected 0, every game starts owning it");
         ball.index = static_cast<int>(result.balls.size());
         result.balls.push_back(std::move(ball));
-        if (end == text.size()) break;
     }
+    if (split.badLine)
+        return fail(split.badLine,
+                    "expected a line 'ball name=... look=... price=... multiplier=... slowmo=...'");
+    const int lineNo = split.lines;
     if (result.balls.empty()) return fail(lineNo, "no ball; expected at least one 'ball' line");
     return result;
 }
 
 BallCatalogueResult Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    BallCatalogueResult result;
-    if (!in) {
+    std::string text;
+    if (!DataLine::ReadFile(path, text)) {
+        BallCatalogueResult result;
         result.error = path.filename().string() + ": cannot be read";
         return result;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path.filename().string());
+    return Parse(text, path.filename().string());
 }
 
 std::filesystem::path ShippedPath() {

@@ -42,6 +42,10 @@ struct StarFieldSettings {
     Color nebulaColorB = Color(0.08f, 0.36f, 0.66f, 1.0f);
     float nebulaStrength = 1.5f;
     float twinkle = 0.35f;  // how much the stars flicker, 0..1
+    // A band of light low in the sky (an evening or a dawn): haze 0 shows none. It peaks a
+    // little below the horizon, where a camera looking down at a board sees the sky.
+    Color horizonColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    float haze = 0.0f;
 };
 
 struct RenderSettings {

@@ -187,8 +187,10 @@ SpritePtr Nebula(int width, int height, const StarFieldSettings& st) {
             cloud = cloud * cloud * st.nebulaStrength;
             Color neb =
                 Lerp(st.nebulaColorA, st.nebulaColorB, Smooth(Mathf::Clamp01(m * 1.6f - 0.3f)));
-            Color c(st.deepColor.r + neb.r * cloud, st.deepColor.g + neb.g * cloud,
-                    st.deepColor.b + neb.b * cloud, 1.0f);
+            const float band = (lat + 0.5f) / 0.65f;
+            const Color deep = Lerp(st.deepColor, st.horizonColor,
+                                    Mathf::Clamp01(st.haze) * std::exp(-band * band));
+            Color c(deep.r + neb.r * cloud, deep.g + neb.g * cloud, deep.b + neb.b * cloud, 1.0f);
             Put(*s, x, y, c);
         }
     return s;

@@ -2,11 +2,16 @@
 // darker wood, round holes and the glowing goal cut through it, water pools, gold coins, a
 // violet power-up gem, the ball with its shadow and halo, a sun with a shadow map, and a
 // camera rig that frames the whole board for the screen and sways with the tilt.
+#include <array>
+#include <optional>
+
+#include "art/BoardTextures.h"
 #include "ball/Billboard.h"
 #include "ball/CameraMovement.h"
 #include "ball/sombraBola.h"
 #include "ball/spriteBola.h"
 #include "level/LevelConstants.h"
+#include "level/StageThemes.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Framing.h"
@@ -49,8 +54,7 @@ MeshPtr WithoutUnderside(const Mesh& src) {
 }
 
 struct Art {
-    MaterialPtr floor, base, wall, holeInside, goalRim, goalInside, goalCup, goalBeam, water, pool,
-        coin, gem, gemRing, ball;
+    MaterialPtr holeInside, goalRim, goalInside, goalCup, goalBeam, water, coin, gem, gemRing, ball;
     MeshPtr floorTile, wallBlock, baseBlock, holeTop, holeBase, holeTube, goalRing, goalTube,
         goalCupDisc, goalBeamTube, waterCell, poolFloor, coinMesh, gemMesh, gemRingMesh, ballMesh;
     SpritePtr shadowSprite, glowSprite, haloSprite;
@@ -68,15 +72,6 @@ MaterialPtr NewMaterial(const char* name, Color color, float smoothness = 0.3f) 
 const Art& LevelArt() {
     static const Art art = [] {
         Art a;
-        a.floor = NewMaterial("Floor", Color::White(), 0.35f);
-        a.floor->texture = Textures::Wood(128, Color::FromBytes(226, 180, 122),
-                                          Color::FromBytes(158, 104, 58), 11, 6.0f);
-        a.base = NewMaterial("BoardBase", Color::White(), 0.2f);
-        a.base->texture = Textures::Wood(128, Color::FromBytes(150, 98, 60),
-                                         Color::FromBytes(104, 64, 38), 23, 9.0f);
-        a.wall = NewMaterial("Wall", Color::White(), 0.4f);
-        a.wall->texture = Textures::Wood(128, Color::FromBytes(150, 88, 50),
-                                         Color::FromBytes(118, 64, 36), 37, 6.0f);
         a.holeInside = NewMaterial("HoleInside", Color(0.06f, 0.045f, 0.04f), 0.1f);
         a.goalRim = NewMaterial("GoalRim", Color(0.55f, 1.0f, 0.55f), 0.8f);
         a.goalRim->emission = Color(0.25f, 0.85f, 0.35f);
@@ -92,8 +87,6 @@ const Art& LevelArt() {
         a.water = NewMaterial("Water", Color(0.07f, 0.34f, 0.62f, 0.78f), 0.92f);
         a.water->shading = Shading::Water;
         a.water->transparent = true;
-        a.pool = NewMaterial("PoolFloor", Color(0.30f, 0.50f, 0.55f), 0.2f);
-        a.pool->texture = a.base->texture;
         a.coin = NewMaterial("Gold", Color(1.0f, 0.78f, 0.22f), 0.75f);
         a.coin->metallic = 0.9f;
         a.coin->emission = Color(0.28f, 0.18f, 0.02f);
@@ -157,6 +150,33 @@ const Art& LevelArt() {
     return art;
 }
 
+// The materials that change with the stage, made once a stage from its theme.
+struct BoardLook {
+    MaterialPtr floor, base, wall, pool;
+};
+
+const BoardLook& LookFor(int levelNumber) {
+    static std::array<std::optional<BoardLook>, kStageCount> looks;
+    const StageTheme& t = StageThemes::ForLevel(levelNumber);
+    std::optional<BoardLook>& look = looks[static_cast<size_t>(t.stage - 1)];
+    if (look) return *look;
+    BoardLook l;
+    l.floor = NewMaterial("Floor", Color::White(), t.gloss);
+    l.floor->texture = BoardTextures::For(t.surface, 128, t.floorLight, t.floorDark, 11, 6.0f);
+    l.floor->metallic = t.shine * 0.5f;
+    l.base = NewMaterial("BoardBase", Color::White(), 0.2f);
+    l.base->texture = BoardTextures::For(t.surface, 128, t.baseLight, t.baseDark, 23, 9.0f);
+    l.base->metallic = t.shine * 0.5f;
+    l.wall = NewMaterial("Wall", Color::White(), std::min(1.0f, t.gloss + 0.05f));
+    l.wall->texture = BoardTextures::For(t.surface, 128, t.wallLight, t.wallDark, 37, 6.0f);
+    l.wall->metallic = t.shine;
+    l.wall->emission = t.glow;
+    l.pool = NewMaterial("PoolFloor", Color(0.30f, 0.50f, 0.55f), 0.2f);
+    l.pool->texture = l.base->texture;
+    look = std::move(l);
+    return *look;
+}
+
 uint32_t CellHash(int col, int row, uint32_t salt) {
     uint32_t h =
         static_cast<uint32_t>(col) * 73856093u ^ static_cast<uint32_t>(row) * 19349663u ^ salt;
@@ -190,6 +210,7 @@ SceneObject* Drawn(const char* name, SceneObject* parent, MeshPtr mesh, Material
 
 void DrawBoard(const LevelData& level, SceneObject* board) {
     const Art& art = LevelArt();
+    const BoardLook& look = LookFor(level.number);
     auto floor = std::make_shared<Mesh>(), base = std::make_shared<Mesh>(),
          walls = std::make_shared<Mesh>(), holes = std::make_shared<Mesh>(),
          water = std::make_shared<Mesh>(), pool = std::make_shared<Mesh>();
@@ -237,11 +258,11 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
         }
     // The flat floor only receives shadows; walls and what stands on the board cast them.
     SceneObject* art3d = SceneObject::Create("BoardArt", board);
-    if (!floor->vertices.empty()) Drawn("FloorTiles", art3d, floor, art.floor, false);
-    if (!base->vertices.empty()) Drawn("BoardBase", art3d, base, art.base, false);
-    if (!walls->vertices.empty()) Drawn("Walls", art3d, walls, art.wall);
+    if (!floor->vertices.empty()) Drawn("FloorTiles", art3d, floor, look.floor, false);
+    if (!base->vertices.empty()) Drawn("BoardBase", art3d, base, look.base, false);
+    if (!walls->vertices.empty()) Drawn("Walls", art3d, walls, look.wall);
     if (!holes->vertices.empty()) Drawn("HoleWalls", art3d, holes, art.holeInside, false);
-    if (!pool->vertices.empty()) Drawn("PoolFloor", art3d, pool, art.pool, false);
+    if (!pool->vertices.empty()) Drawn("PoolFloor", art3d, pool, look.pool, false);
     if (!water->vertices.empty()) Drawn("Water", art3d, water, art.water, false);
 
     // The goal: a glowing ring, a lit shaft down to the cup, a beam of light and rising motes.
@@ -340,23 +361,35 @@ void DrawBall(SceneObject* ball) {
 }
 
 void DrawSkyLightAndCamera(const LevelData& level) {
-    RenderSettings::ambientSkyColor = Color(0.34f, 0.37f, 0.52f);
-    RenderSettings::ambientGroundColor = Color(0.16f, 0.12f, 0.14f);
+    const StageTheme& theme = StageThemes::ForLevel(level.number);
+    RenderSettings::ambientSkyColor = theme.ambientSky;
+    RenderSettings::ambientGroundColor = theme.ambientGround;
     RenderSettings::ambientIntensity = 1.0f;
-    RenderSettings::rimColor = Color(0.40f, 0.50f, 0.95f);
-    RenderSettings::rimStrength = 0.3f;
-    if (RenderSettings::starField.seed != static_cast<uint32_t>(level.number % 4 + 3)) {
-        StarFieldSettings sky;
-        sky.seed = static_cast<uint32_t>(level.number % 4 + 3);
+    RenderSettings::rimColor = theme.rim;
+    RenderSettings::rimStrength = theme.rimStrength;
+    StarFieldSettings sky;
+    sky.seed = static_cast<uint32_t>(level.number % 4 + 3);
+    sky.starCount = theme.stars;
+    sky.deepColor = theme.skyDeep;
+    sky.horizonColor = theme.skyHorizon;
+    sky.haze = theme.haze;
+    sky.nebulaColorA = theme.cloudsA;
+    sky.nebulaColorB = theme.cloudsB;
+    sky.nebulaStrength = theme.clouds;
+    // The sky is remade only when it changes: levels of a stage differ only by the seed.
+    const StarFieldSettings& now = RenderSettings::starField;
+    if (now.seed != sky.seed || now.starCount != sky.starCount || now.deepColor != sky.deepColor ||
+        now.horizonColor != sky.horizonColor || now.haze != sky.haze ||
+        now.nebulaColorA != sky.nebulaColorA || now.nebulaColorB != sky.nebulaColorB ||
+        now.nebulaStrength != sky.nebulaStrength)
         RenderSettings::SetStarField(sky);
-    }
 
     // The sun: high, from the lower left of the screen, so shadows fall up and to the right.
     SceneObject* sun = SceneObject::Create("Sol");
     sun->transform()->LookAt(ToWorld(Vector3(0.85f, -1.0f, 0.6f)));
     auto* light = sun->AddComponent<Light>();
-    light->color = Color(1.0f, 0.95f, 0.86f);
-    light->intensity = 1.6f;
+    light->color = theme.sun;
+    light->intensity = theme.sunIntensity;
     light->shadows = LightShadows::Soft;
     light->shadowStrength = 0.7f;
 

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <string>
 
+#include "art/BoardTextures.h"
 #include "ball/Billboard.h"
 #include "level/LevelConstants.h"
+#include "level/StageThemes.h"
 #include "mechanisms/AimToPlayer.h"
 #include "mechanisms/AttractorActivator.h"
 #include "mechanisms/ButtonPath.h"
@@ -607,12 +609,17 @@ void BuildBox(const LevelMechanism& m, SceneObject* board) {
 // ---------------------------------------------------------------- moving platforms
 
 Animator* BuildPlatform(const LevelData& level, const LevelMechanism& m, SceneObject* board) {
-    static const MaterialPtr deck = [] {
-        auto mat = Mat("PlatformDeck", Color::White(), Color(0, 0, 0, 1), 0.4f);
-        mat->texture = Textures::Wood(128, Color::FromBytes(214, 170, 110),
-                                      Color::FromBytes(150, 100, 56), 17, 6.0f);
-        return mat;
-    }();
+    // The deck is made of the stage's board, a shade lighter so it stands out as moving.
+    static MaterialPtr decks[kStageCount];
+    const StageTheme& theme = StageThemes::ForLevel(level.number);
+    MaterialPtr& deck = decks[theme.stage - 1];
+    if (!deck) {
+        deck = Mat("PlatformDeck", Color::White(), Color(0, 0, 0, 1), 0.4f);
+        const Color light = Lerp(theme.floorLight, Color::White(), 0.15f),
+                    dark = Lerp(theme.floorDark, theme.floorLight, 0.2f);
+        deck->texture = BoardTextures::For(theme.surface, 128, light, dark, 17, 6.0f);
+        deck->metallic = theme.shine * 0.5f;
+    }
     static const MaterialPtr rim =
         Mat("PlatformRim", Color(0.3f, 0.9f, 1.0f), Color(0.15f, 0.6f, 0.8f));
     static const MaterialPtr dot = Glowing("PlatformTrack", Color(0.3f, 0.9f, 1.0f, 0.5f));
