@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
     game.registerScenarioCommands = RegisterGameScenarioCommands;
     game.options = {{"--autoplay", "N|all",
                      "The automated player clears level N, or every shipped level, headless; "
-                     "one line a level; exit 0 when every level was cleared."}};
+                     "one line a level; exit 0 when every level was cleared."},
+                    {"--figures", "",
+                     "With --autoplay: also print the measured ramp, a table a stage (route, "
+                     "narrowest path, hazards passed, mechanisms used, difficulty)."}};
     game.customRun = [dataDir](const std::vector<std::string>& args) {
         return AutoPlay::RunCommandLine(args, dataDir);
     };

@@ -14,6 +14,7 @@
 
 #include "level/LevelFile.h"
 #include "level/LevelNumbers.h"
+#include "level/StageThemes.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -144,6 +145,27 @@ AutoPlayResult PlayInFreshFolder(int level, bool dataDirGiven) {
     return r;
 }
 
+// The ramp: one Markdown table a stage, a row a level, with the measured figures.
+void PrintFigures(const std::vector<AutoPlayResult>& results) {
+    int stage = 0;
+    for (const AutoPlayResult& r : results) {
+        if (r.refused) continue;
+        if (StageThemes::StageOf(r.level) != stage) {
+            stage = StageThemes::StageOf(r.level);
+            std::printf("\nStage %d: %s\n\n", stage, StageThemes::ForLevel(r.level).name.c_str());
+            std::printf(
+                "| level | name | cleared | time s | 3-star s | coins | route tiles | "
+                "narrowest | hazards | mechanisms | difficulty |\n");
+            std::printf("|---:|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        }
+        const RouteFigures& f = r.figures;
+        std::printf("| %d | %s | %s | %.2f | %d | %d/%d | %.1f | %d | %d | %d | %.1f |\n", r.level,
+                    r.name.c_str(), r.cleared ? "yes" : "no", r.seconds, r.threeStarTime,
+                    r.coinsTaken, r.totalCoins, f.routeLength, f.narrowestWidth, f.hazardsPassed,
+                    f.mechanismsUsed, f.Difficulty(r.seconds));
+    }
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
@@ -154,8 +176,9 @@ int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
         return 2;
     }
     const std::string what = *(it + 1);
+    const bool figures = std::find(args.begin(), args.end(), "--figures") != args.end();
     for (auto a = args.begin(); a != args.end(); ++a)
-        if (a != it && a != it + 1) {
+        if (a != it && a != it + 1 && *a != "--figures") {
             std::fprintf(stderr, "vexol: unknown option %s (see --help)\n", a->c_str());
             return 2;
         }
@@ -218,6 +241,7 @@ int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
                 clearedCount, results.size(), simulated, wall, wall > 0 ? simulated / wall : 0.0);
     if (longest) std::printf("; longest clear: level %d, %.2f s", longest->level, longest->seconds);
     std::printf("\n");
+    if (figures) PrintFigures(results);
     if (refused) return 2;
     return clearedCount == static_cast<int>(results.size()) ? 0 : 1;
 }

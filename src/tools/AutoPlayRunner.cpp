@@ -107,8 +107,11 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
         const char* trace = std::getenv("VEXOL_AUTOPLAY_TRACE");
         player->trace = trace && *trace && std::string(trace) != "0";
     }
+    RouteRecorder recorder(*data);
     host.RunUntil(
         [&] {
+            if (fih && !fih->countIn)
+                recorder.Sample(LevelScene::FromWorld(fih->transform()->position()));
             if (!player || !fih || player->finished || fih->playedSeconds > maxGameSeconds ||
                 StopRequested())
                 return true;
@@ -136,6 +139,7 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
             r.coinsSaved = fih->conteoMonedas + fih->bestScoreBonus + fih->bestTimeBonus;
         }
     }
+    r.figures = recorder.Figures();
     r.simulatedSeconds = static_cast<double>(host.framesRun() - framesStart) * host.frameSeconds();
     r.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

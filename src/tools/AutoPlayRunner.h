@@ -6,6 +6,7 @@
 #include <string>
 
 #include "level/LevelData.h"
+#include "tools/AutoPlayFigures.h"
 
 namespace vx {
 class HeadlessHost;
@@ -30,6 +31,7 @@ struct AutoPlayResult {
     double simulatedSeconds = 0.0;  // frames times the frame length, count-in included
     double wallSeconds = 0.0;
     bool refused = false;  // the level file was missing or refused: nothing was played
+    RouteFigures figures;  // measured over the ball's roll, count-in excluded
 };
 
 namespace AutoPlay {

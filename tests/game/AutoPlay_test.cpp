@@ -29,12 +29,16 @@
 #include "settings/GlobalSettings.h"
 #include "settings/SavedKeys.h"
 #include "tools/AutoPlanner.h"
+#include "tools/AutoPlayFigures.h"
 #include "tools/AutoPlayRunner.h"
 
 using namespace vx;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A level may score this share of the level ten before it and no less.
+constexpr float kRampFloor = 0.6f;
 
 int TwoThirds(int coins) {
     return (2 * coins + 2) / 3;
@@ -85,6 +89,22 @@ TEST_P(ShippedLevel, ClearedWithTwoThirdsOfItsCoinsWithinItsThreeStarTime) {
     EXPECT_EQ(r.falls, 0);
     EXPECT_GE(r.coinsTaken, TwoThirds(r.totalCoins));
     EXPECT_LE(r.seconds, static_cast<float>(r.threeStarTime));
+}
+
+// The ramp climbs: by the measured difficulty (time weighted by hazards passed, mechanisms
+// used and the narrowest path), no level is far easier than the level ten before it.
+TEST_P(ShippedLevel, NotFarEasierThanTheLevelTenBefore) {
+    const int n = GetParam();
+    const std::vector<int> shipped = LevelFile::ShippedLevels();
+    if (std::find(shipped.begin(), shipped.end(), n - 10) == shipped.end())
+        GTEST_SKIP() << "no level " << n - 10;
+    const AutoPlayResult before = AutoPlay::PlayLevel(n - 10, host);
+    const AutoPlayResult now = AutoPlay::PlayLevel(n, host);
+    ASSERT_TRUE(before.cleared && now.cleared);
+    const float was = before.figures.Difficulty(before.seconds);
+    const float is = now.figures.Difficulty(now.seconds);
+    EXPECT_GE(is, kRampFloor * was)
+        << "level " << n << " scores " << is << ", level " << n - 10 << " scored " << was;
 }
 
 TEST_P(ShippedLevel, BoardFitsThePortraitCameraAndTheRouteKeepsItsMargin) {
@@ -161,6 +181,43 @@ TEST_F(AutoPlayTest, PlansAroundHazardsAndForCoinsOrGivesUpWithoutAWay) {
         EXPECT_GE(r.coinsTaken, c.minCoins);
         EXPECT_EQ(r.falls, 0);
     }
+}
+
+// The figures of a roll: path widths through cells, hazards within a tile, mechanisms met.
+TEST_F(AutoPlayTest, RouteFiguresMeasureWidthHazardsAndLength) {
+    auto level = Parse(Level(1,
+                             "#######\n"
+                             "#..G..#\n"
+                             "#.....#\n"
+                             "###.###\n"
+                             "#O.S..#\n"
+                             "#######\n"));
+    ASSERT_TRUE(level);
+    struct WidthCase {
+        Cell cell;
+        int width;
+    };
+    // Rows count from the bottom of the map: row 1 is the start row, row 2 the gap.
+    const WidthCase widths[] = {{{3, 2}, 1}, {{3, 3}, 4}, {{1, 4}, 2}, {{0, 0}, 0}, {{4, 1}, 1}};
+    for (const WidthCase& c : widths)
+        EXPECT_EQ(RouteRecorder::PathWidth(*level, c.cell), c.width)
+            << c.cell.col << "," << c.cell.row;
+
+    RouteRecorder rec(*level);
+    // From the start up through the gap: two tiles rolled, nothing hazardous near the middle.
+    for (float z : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f})
+        rec.Sample(level->CellCentre({3, 1}) + Vector3(0, 0, z));
+    RouteFigures f = rec.Figures();
+    EXPECT_NEAR(f.routeLength, 2.0f, 1e-4f);
+    EXPECT_EQ(f.narrowestWidth, 1);
+    EXPECT_EQ(f.hazardsPassed, 0);
+    // Beside the hole: it counts once however long the ball stays by it.
+    rec.Sample(level->CellCentre({2, 1}));
+    rec.Sample(level->CellCentre({2, 1}));
+    f = rec.Figures();
+    EXPECT_EQ(f.hazardsPassed, 1);
+    const RouteFigures wideAndSafe{0.0f, 3, 0, 0};
+    EXPECT_GT(f.Difficulty(10.0f), wideAndSafe.Difficulty(10.0f));
 }
 
 TEST_F(AutoPlayTest, TakesThePowerUpBeforeTheCoinsItDoubles) {
