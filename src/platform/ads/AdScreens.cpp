@@ -128,7 +128,7 @@ Ref<SceneObject>& FullScreenRef() {
 // so it plays while the game stands still.
 class AdFullScreen : public Component {
 public:
-    detail::FullScreenSpec spec;
+    detail::FullScreenAd ad;
     Ref<Button> closeButton;
     Ref<Text> closeText;
     Ref<Image> progress;
@@ -137,7 +137,7 @@ public:
     bool watched = false;
     bool closed = false;
 
-    bool isVideo() const { return spec.kind == AdKind::Rewarded || spec.kind == AdKind::Video; }
+    bool isVideo() const { return ad.kind == AdKind::Rewarded || ad.kind == AdKind::Video; }
     float closeDelay() const {
         return isVideo() ? Advertising::kVideoCloseDelay : Advertising::kInterstitialCloseDelay;
     }
@@ -147,13 +147,13 @@ public:
         elapsed += Time::unscaledDeltaTime;
         const float length = Advertising::kVideoSeconds;
         if (isVideo()) {
-            if (spec.end == VideoEnd::Fail) {
+            if (ad.end == VideoEnd::Fail) {
                 Close();
                 return;
             }
             if (!watched && elapsed >= length) {
                 watched = true;
-                if (spec.onWatched) spec.onWatched();
+                if (ad.onWatched) ad.onWatched();
             }
             if (progress) progress->fillAmount = std::clamp(float(elapsed / length), 0.0f, 1.0f);
             if (countdown) {
@@ -162,11 +162,11 @@ public:
                                        ? "Reward earned"
                                        : "Reward in " + std::to_string(std::max(left, 1)) + " s");
             }
-            if (spec.end == VideoEnd::CloseEarly && elapsed >= Advertising::kVideoCloseDelay) {
+            if (ad.end == VideoEnd::CloseEarly && elapsed >= Advertising::kVideoCloseDelay) {
                 Close();
                 return;
             }
-            if (spec.end == VideoEnd::Watch && elapsed >= length + 0.5) {
+            if (ad.end == VideoEnd::Watch && elapsed >= length + 0.5) {
                 Close();
                 return;
             }
@@ -183,7 +183,7 @@ public:
         if (closed) return;
         closed = true;
         bool w = watched;
-        auto onClosed = spec.onClosed;
+        auto onClosed = ad.onClosed;
         vx::Destroy(sceneObject()->transform()->parent()->sceneObject());
         if (onClosed) onClosed(w);
     }
@@ -247,27 +247,27 @@ bool FullScreenShowing() {
     return static_cast<bool>(FullScreenRef());
 }
 
-void ShowFullScreen(FullScreenSpec spec) {
+void ShowFullScreen(FullScreenAd ad) {
     EnsureHooks();
-    const bool video = spec.kind == AdKind::Rewarded || spec.kind == AdKind::Video;
+    const bool video = ad.kind == AdKind::Rewarded || ad.kind == AdKind::Video;
     SceneObject* root = OverlayCanvas("AdScreenCanvas", 32000);
     SceneObject* page = UI("AdFullScreen", root);
     page->rectTransform()->Stretch();
     // Opaque and a pointer target: nothing of the game beneath takes clicks.
     page->AddComponent<Image>()->color = Color(0.02f, 0.02f, 0.05f, 1.0f);
     auto* screen = page->AddComponent<AdFullScreen>();
-    screen->spec = std::move(spec);
+    screen->ad = std::move(ad);
 
     SceneObject* area = UI("AdCreative", page);
     area->rectTransform()->Stretch(0, video ? 200.0f : 0.0f, 0, 0);
-    BuildCreative(screen->spec.kind, area, Vector2(1080, video ? 1720 : 1920));
+    BuildCreative(screen->ad.kind, area, Vector2(1080, video ? 1720 : 1920));
 
     SceneObject* chip = UI("AdLabel", page);
     Place(chip, {0.0f, 1.0f}, {30, -40}, {110, 60});
     chip->AddComponent<Image>()->color = Color(1.0f, 0.8f, 0.2f, 0.95f);
-    Text* ad = Label("AdLabelText", chip, "Ad", 36);
-    ad->sceneObject()->rectTransform()->Stretch();
-    ad->color = Color(0.1f, 0.1f, 0.1f, 1.0f);
+    Text* adLabel = Label("AdLabelText", chip, "Ad", 36);
+    adLabel->sceneObject()->rectTransform()->Stretch();
+    adLabel->color = Color(0.1f, 0.1f, 0.1f, 1.0f);
 
     SceneObject* close = UI("AdCloseButton", page);
     Place(close, {1.0f, 1.0f}, {-30, -30}, {video ? 200.0f : 300.0f, 90});

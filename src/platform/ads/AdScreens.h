@@ -24,13 +24,13 @@ void ResetVideoService();
 // density-independent units.
 SceneObject* CreateBannerView(BannerSize size);
 
-struct FullScreenSpec {
+struct FullScreenAd {
     AdKind kind = AdKind::Interstitial;
     VideoEnd end = VideoEnd::Player;
     std::function<void()> onWatched;             // a video reached its end
     std::function<void(bool watched)> onClosed;  // the screen closed
 };
-void ShowFullScreen(FullScreenSpec spec);
+void ShowFullScreen(FullScreenAd ad);
 bool FullScreenShowing();
 int BannerViewCount();
 

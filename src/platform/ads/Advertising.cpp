@@ -170,16 +170,16 @@ void InterstitialAd::Show() {
         return;
     }
     state_->loaded = false;
-    detail::FullScreenSpec spec;
-    spec.kind = AdKind::Interstitial;
+    detail::FullScreenAd ad;
+    ad.kind = AdKind::Interstitial;
     // The state outlives this object: a destroyed interstitial raises nothing.
     std::weak_ptr<State> weak = state_;
-    spec.onClosed = [weak](bool) {
+    ad.onClosed = [weak](bool) {
         detail::Post([weak] {
             if (auto s = weak.lock(); s && !s->destroyed) s->closed.Raise();
         });
     };
-    detail::ShowFullScreen(std::move(spec));
+    detail::ShowFullScreen(std::move(ad));
 }
 
 void InterstitialAd::Destroy() {
@@ -214,12 +214,12 @@ void RewardedVideo::Show() {
         return;
     }
     loaded_ = false;
-    detail::FullScreenSpec spec;
-    spec.kind = AdKind::Rewarded;
-    spec.end = AdScript::GetVideoEnd(AdKind::Rewarded);
-    spec.onWatched = [] { detail::Post([] { Instance().rewarded_.Raise(Reward{}); }); };
-    spec.onClosed = [](bool) { detail::Post([] { Instance().closed_.Raise(); }); };
-    detail::ShowFullScreen(std::move(spec));
+    detail::FullScreenAd ad;
+    ad.kind = AdKind::Rewarded;
+    ad.end = AdScript::GetVideoEnd(AdKind::Rewarded);
+    ad.onWatched = [] { detail::Post([] { Instance().rewarded_.Raise(Reward{}); }); };
+    ad.onClosed = [](bool) { detail::Post([] { Instance().closed_.Raise(); }); };
+    detail::ShowFullScreen(std::move(ad));
 }
 
 AdEvent<const Reward&>& RewardedVideo::OnAdRewarded() {

@@ -47,17 +47,17 @@ void Show(const std::string& placement, ShowOptions options) {
         Deliver(options.resultCallback, ShowResult::Failed);
         return;
     }
-    detail::FullScreenSpec spec;
-    spec.kind = AdKind::Video;
-    spec.end = AdScript::GetVideoEnd(AdKind::Video);
-    const bool fails = spec.end == VideoEnd::Fail;
+    detail::FullScreenAd ad;
+    ad.kind = AdKind::Video;
+    ad.end = AdScript::GetVideoEnd(AdKind::Video);
+    const bool fails = ad.end == VideoEnd::Fail;
     auto callback = options.resultCallback;
-    spec.onClosed = [callback, fails](bool watched) {
+    ad.onClosed = [callback, fails](bool watched) {
         Deliver(callback, fails     ? ShowResult::Failed
                           : watched ? ShowResult::Finished
                                     : ShowResult::Skipped);
     };
-    detail::ShowFullScreen(std::move(spec));
+    detail::ShowFullScreen(std::move(ad));
 }
 
 }  // namespace vx::ads::VideoAds

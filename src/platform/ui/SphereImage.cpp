@@ -111,8 +111,8 @@ SpritePtr ShadeSphere(const Material* m, float turnDegrees, float tiltDegrees, i
 
             float ndl = std::max(0.0f, glm::dot(nrm, light));
             float ambient = 0.34f + 0.14f * nrm.y;
-            float spec = std::pow(std::max(0.0f, glm::dot(nrm, half)), shininess) *
-                         (shininess + 8.0f) / (8.0f * Mathf::PI) * smooth * 0.12f;
+            float specular = std::pow(std::max(0.0f, glm::dot(nrm, half)), shininess) *
+                             (shininess + 8.0f) / (8.0f * Mathf::PI) * smooth * 0.12f;
             float fres = std::pow(1.0f - z, 5.0f);
             // Reflection of a bright sky above and a dark floor below (metals show it most).
             float ry = 2.0f * nrm.z * nrm.y;  // reflected view ray's y
@@ -123,12 +123,12 @@ SpritePtr ShadeSphere(const Material* m, float turnDegrees, float tiltDegrees, i
                 float f = f0 + (1.0f - f0) * fres * smooth;
                 float c = a * (1.0f - metal) * (ambient + 0.9f * ndl);
                 c += f * env * smooth * (0.35f + 0.65f * metal) * (metal > 0.5f ? 1.6f : 1.0f);
-                c += spec + e + rim * (0.5f + 0.5f * a);
+                c += specular + e + rim * (0.5f + 0.5f * a);
                 return c / (1.0f + 0.15f * c);  // a soft shoulder instead of a hard clip
             };
             float alpha = coverage * base.a;
             if (transparent)
-                alpha = coverage * std::clamp(base.a + fres * 0.35f + spec * 0.2f, 0.0f, 1.0f);
+                alpha = coverage * std::clamp(base.a + fres * 0.35f + specular * 0.2f, 0.0f, 1.0f);
             uint8_t* o = &out->pixels[(static_cast<size_t>(py) * n + px) * 4];
             o[0] = Byte(shade(albedo.r, emission.r));
             o[1] = Byte(shade(albedo.g, emission.g));
