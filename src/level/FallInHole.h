@@ -179,6 +179,9 @@ public:
     void SaveMe();
     void SaveMeShowVideoAd();
     void HandleShowResultSaveMe(vx::ads::ShowResult result);
+    // Plays the rewarded video and hands its result to `handler`; when none is ready, says
+    // so with the network message and returns false.
+    bool PlayVideoThen(void (FallInHole::*handler)(vx::ads::ShowResult));
     void SaveMeTimedOut();
     void RespawnPlayerWhenSaved();
     void RequestAdMobRewardedVideo();

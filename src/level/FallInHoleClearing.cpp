@@ -321,19 +321,25 @@ void FallInHole::ShowFireworks() {
 // ---------------------------------------------------------------- the double-coins video
 
 void FallInHole::ShowRewardedAd() {
+    if (ads::VideoAds::IsReady(ads::VideoAds::kPlacement) && SoundOn() && fxAudioSource)
+        fxAudioSource->PlayOneShot(clickSound, 1.0f);
+    PlayVideoThen(&FallInHole::HandleShowResult);
+}
+
+bool FallInHole::PlayVideoThen(void (FallInHole::*handler)(ads::ShowResult)) {
     if (ads::VideoAds::IsReady(ads::VideoAds::kPlacement)) {
-        if (SoundOn() && fxAudioSource) fxAudioSource->PlayOneShot(clickSound, 1.0f);
         isAdShowing = true;
         SetShown(lockUiPanel, true);
         Ref<FallInHole> self(this);
-        ads::VideoAds::Show(ads::VideoAds::kPlacement, {[self](ads::ShowResult result) {
-                                if (self) self->HandleShowResult(result);
+        ads::VideoAds::Show(ads::VideoAds::kPlacement, {[self, handler](ads::ShowResult result) {
+                                if (self) (self.get()->*handler)(result);
                             }});
-        return;
+        return true;
     }
     PlayError();
     GlobalSettings* gs = GlobalSettings::Instance();
     Tell(T("NetworkError"), T("Ok"), gs ? gs->noNetworkIcon : nullptr);
+    return false;
 }
 
 void FallInHole::HandleShowResult(ads::ShowResult result) {

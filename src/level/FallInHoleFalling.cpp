@@ -144,19 +144,8 @@ void FallInHole::SaveMe() {
 }
 
 void FallInHole::SaveMeShowVideoAd() {
-    if (ads::VideoAds::IsReady(ads::VideoAds::kPlacement)) {
-        isAdShowing = true;
-        SetShown(lockUiPanel, true);
-        Ref<FallInHole> self(this);
-        ads::VideoAds::Show(ads::VideoAds::kPlacement, {[self](ads::ShowResult result) {
-                                if (self) self->HandleShowResultSaveMe(result);
-                            }});
-        return;
-    }
-    // The panel stays with the ring stopped: the player may tap again or leave.
-    PlayError();
-    GlobalSettings* gs = GlobalSettings::Instance();
-    Tell(T("NetworkError"), T("Ok"), gs ? gs->noNetworkIcon : nullptr);
+    // Without a video the panel stays with the ring stopped: the player may tap again or leave.
+    PlayVideoThen(&FallInHole::HandleShowResultSaveMe);
 }
 
 void FallInHole::HandleShowResultSaveMe(ads::ShowResult result) {
