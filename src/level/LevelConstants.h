@@ -16,6 +16,9 @@ inline constexpr float kWallHeight = 0.6f;
 inline constexpr float kFallDetectorDepth = -4.0f;   // the "DetectorCaida" box's centre
 inline constexpr float kFallDetectorBorder = 40.0f;  // how far it reaches past the map
 
+// A loose box the ball pushes (a cube this wide).
+inline constexpr float kBoxSide = 0.5f;
+
 // Holes and the goal: a sphere trigger centred on the floor's top pulls the ball in.
 inline constexpr float kHoleTriggerRadius = 0.4f;
 // The goal: a box trigger down the shaft, and the cup the ball comes to rest in.

@@ -9,6 +9,7 @@
 
 #include "level/LevelConstants.h"
 #include "tools/AutoPlanOrder.h"
+#include "tools/AutoPlanPush.h"
 
 using namespace vx;
 using AutoPlan::Flat;
@@ -62,6 +63,11 @@ constexpr float kBrake = AutoRoute::kBrake;
 constexpr float kAccelerate = 1.6f;
 constexpr float kCornerSpan = 0.25f;  // a turn slows the route this far before and after it
 constexpr float kGoalApproachSpeed = 1.0f;
+
+// Pushing a box: the ball's centre is this far behind the box's when they touch, and it
+// pushes at about this speed.
+constexpr float kPushReach = LevelConstants::kBoxSide * 0.5f + kBall;
+constexpr float kPushSpeed = 0.45f;
 
 // ---------------------------------------------------------------- geometry
 
@@ -585,6 +591,72 @@ std::vector<int> Steps(const LevelData& level, const std::vector<Tile>& tiles, C
     return dist;
 }
 
+// The box to push onto `plate` that needs the fewest steps, and how.
+struct BoxChoice {
+    int box = -1;
+    int steps = 0;  // the ball's steps to the box and the cells the box is pushed
+    AutoPlan::Push::BoxPlan plan;
+};
+
+BoxChoice BestBox(const LevelData& level, const std::vector<Tile>& tiles,
+                  const std::vector<Cell>& boxAt, const std::vector<bool>& resting, Cell ball,
+                  int plate) {
+    const int cells = level.width * level.height;
+    auto index = [&](Cell c) { return c.row * level.width + c.col; };
+    // A box goes over plain floor and plates only: on a button or in a fence it would stay.
+    std::vector<bool> walk(cells), slide(cells);
+    for (int c = 0; c < cells; ++c) {
+        walk[c] = tiles[c] == Tile::Floor;
+        slide[c] = walk[c] && level.tiles[c] == Tile::Floor;
+    }
+    for (const LevelMechanism& m : level.mechanisms) {
+        if (m.kind == MechanismKind::Plate || m.kind == MechanismKind::Plate4 ||
+            m.kind == MechanismKind::Box)
+            continue;
+        slide[index(m.cell)] = false;
+        for (Cell c : m.cells) slide[index(c)] = false;
+    }
+    BoxChoice best;
+    const Cell target = level.mechanisms[plate].cell;
+    for (int b = 0; b < static_cast<int>(level.mechanisms.size()); ++b) {
+        if (level.mechanisms[b].kind != MechanismKind::Box || resting[b]) continue;
+        std::vector<bool> free = walk;
+        free[index(boxAt[b])] = level.tiles[index(boxAt[b])] == Tile::Floor;
+        std::vector<bool> room = slide;
+        room[index(boxAt[b])] = free[index(boxAt[b])];
+        AutoPlan::Push::BoxPlan plan =
+            AutoPlan::Push::PlanBox(level, free, room, ball, boxAt[b], target);
+        if (!plan.ok) continue;
+        int steps = plan.approach;
+        for (const AutoPlan::Push::Run& r : plan.runs)
+            steps += std::abs(r.to.col - r.from.col) + std::abs(r.to.row - r.from.row) + 2;
+        if (best.box < 0 || steps < best.steps) best = {b, steps, std::move(plan)};
+    }
+    return best;
+}
+
+// The leg that pushes box `box` along `run`: the ball's way from behind the box to where it
+// stands when the box's centre is on the run's end.
+AutoRoute PushLeg(const LevelData& level, int box, const AutoPlan::Push::Run& run) {
+    AutoRoute leg;
+    leg.ok = true;
+    leg.push = box;
+    leg.pushTarget = Flat(level.CellCentre(run.to));
+    leg.pushDir = Vector2(static_cast<float>(run.dir.col), static_cast<float>(run.dir.row));
+    const Vector2 from = Flat(level.CellCentre(run.from)) - leg.pushDir;
+    const Vector2 to = leg.pushTarget - leg.pushDir * kPushReach;
+    const float length = Len(to - from);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / AutoRoute::kSpacing)));
+    for (int i = 0; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        const Vector2 q = from + (to - from) * f;
+        leg.samples.push_back({q, length * f, kPushSpeed, HazardClearance(level, q)});
+    }
+    leg.length = length;
+    leg.plannedSeconds = length / kPushSpeed + 3.0f;
+    return leg;
+}
+
 }  // namespace
 
 std::vector<AutoRoute> PlanStages(const LevelData& level) {
@@ -603,6 +675,10 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
             goalLocked = true;
             lockGate = m.target;
         }
+    // Where each box stands now, and the plates a box holds down.
+    std::vector<Cell> boxAt(static_cast<size_t>(n));
+    std::vector<bool> held(static_cast<size_t>(n), false), resting(static_cast<size_t>(n), false);
+    for (int i = 0; i < n; ++i) boxAt[i] = level.mechanisms[i].cell;
     Cell at = level.ballStart;
     // What the planner sees as walls now: closed fences, cannons and their lines of fire,
     // trap tiles, turning gates, boxes, and switches already pressed (a second press would
@@ -622,9 +698,11 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                     if (!m.aim)
                         for (Cell c : LineOfFire(level, m)) wall(c);
                     break;
+                case MechanismKind::Box:
+                    wall(boxAt[i]);
+                    break;
                 case MechanismKind::TrapTile:
                 case MechanismKind::TurnGate:
-                case MechanismKind::Box:
                 case MechanismKind::LaserReset:  // it would switch the lasers back on
                     wall(m.cell);
                     break;
@@ -661,10 +739,11 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
             stages.push_back(PlanRoute(last));
             return stages;
         }
-        // The nearest thing to do that opens something still needed: a button, or a ride
-        // on a moving platform to floor not reached yet.
-        int best = -1, bestDist = 0;
+        // The nearest thing to do that opens something still needed: a button, a box onto a
+        // plate, or a ride on a moving platform to floor not reached yet.
+        int best = -1, bestDist = 0, bestBox = -1;
         Cell bestCell{};
+        AutoPlan::Push::BoxPlan bestPush;
         for (int i = 0; i < n; ++i) {
             const LevelMechanism& m = level.mechanisms[i];
             Cell cell = m.cell;
@@ -684,6 +763,18 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                 case MechanismKind::MoverButton:
                     useful = !used[i] && !flipped[m.target];
                     break;
+                case MechanismKind::Plate:
+                case MechanismKind::Plate4:
+                    if (!held[i] && Blocks(level.mechanisms[m.target], flipped[m.target])) {
+                        const BoxChoice choice = BestBox(level, tiles, boxAt, resting, at, i);
+                        if (choice.box >= 0 && (best < 0 || choice.steps < bestDist)) {
+                            best = i;
+                            bestDist = choice.steps;
+                            bestBox = choice.box;
+                            bestPush = choice.plan;
+                        }
+                    }
+                    break;
                 case MechanismKind::Platform: {
                     const Cell landing{m.to.col + m.dir.col, m.to.row + m.dir.row};
                     cell = {m.cell.col - m.dir.col, m.cell.row - m.dir.row};
@@ -702,6 +793,24 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
         }
         if (best < 0) break;
         const LevelMechanism& m = level.mechanisms[best];
+        if (bestBox >= 0) {
+            // Each run: roll behind the box, then push it along to the run's end.
+            for (const AutoPlan::Push::Run& run : bestPush.runs) {
+                const Cell behind{run.from.col - run.dir.col, run.from.row - run.dir.row};
+                if (!(behind == at)) stages.push_back(legTo(walls(), behind));
+                stages.push_back(PushLeg(level, bestBox, run));
+                boxAt[bestBox] = run.to;
+                at = {run.to.col - run.dir.col, run.to.row - run.dir.row};
+            }
+            resting[bestBox] = true;
+            held[best] = true;
+            bool all = true;
+            for (int k = 0; k < n; ++k)
+                if (level.mechanisms[k].kind == m.kind && level.mechanisms[k].target == m.target)
+                    all = all && held[k];
+            if (all) flipped[m.target] = true;
+            continue;
+        }
         if (!(bestCell == at)) stages.push_back(legTo(tiles, bestCell));
         if (m.kind == MechanismKind::Platform) {
             // Wait at the platform's end, get on, ride, get off on the far side.

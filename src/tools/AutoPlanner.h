@@ -40,6 +40,12 @@ struct AutoRoute {
     // A leg that rides the platform LevelData::mechanisms[ride]: from its first sample (where
     // the ball waits and gets on) to its last (where it gets off); -1 for a rolled route.
     int ride = -1;
+    // A leg that pushes the box LevelData::mechanisms[push] along a row or a column until its
+    // centre reaches pushTarget, the ball behind it (pushDir is the way it goes); the samples
+    // are the ball's way. -1 for a rolled route.
+    int push = -1;
+    vx::Vector2 pushTarget{0.0f};
+    vx::Vector2 pushDir{0.0f};
 };
 
 // Plans the route for a level: a grid search over the floor that keeps a margin from holes,
@@ -48,11 +54,12 @@ struct AutoRoute {
 AutoRoute PlanRoute(const LevelData& level);
 
 // A level with switchable mechanisms, as legs: to each button it needs (nearest first, in an
-// order that opens the way: a gate's button, a laser's, the goal lock's), then the route of
-// PlanRoute from the last button through the coins into the goal. Closed gates, lasers that
-// are on, cannons and the line a fixed cannon fires along count as walls; a laser button
-// once pressed is kept clear of (a second press would switch the laser back on). A level
-// without mechanisms is one leg. The last leg's `ok` says whether the plan works.
+// order that opens the way: a gate's button, a laser's, the goal lock's), pushes of boxes onto
+// the plates that hold a gate open, then the route of PlanRoute from the last of them through
+// the coins into the goal. Closed gates, lasers that are on, boxes, cannons and the line a
+// fixed cannon fires along count as walls; a laser button once pressed is kept clear of (a
+// second press would switch the laser back on). A level without mechanisms is one leg. The
+// last leg's `ok` says whether the plan works.
 std::vector<AutoRoute> PlanStages(const LevelData& level);
 
 // How close the ball's centre may come to a hazard, by the builder's trigger sizes: the

@@ -16,6 +16,7 @@
 #include "platform/physics/RigidBody.h"
 #include "scenes/LevelScene.h"
 #include "settings/GlobalSettings.h"
+#include "settings/ObjectNames.h"
 
 using namespace vx;
 using AutoPlan::Flat;
@@ -66,6 +67,23 @@ void AutoPlayer::Start() {
         accelPerG_ = pc->speed * Time::fixedDeltaTime / rb->mass * (5.0f / 7.0f);
     items.resize(level->items.size());
     coinsAtStart_ = CoinsLeft();
+    // The boxes as the board shows them, each matched to the box of the level it stands on.
+    boxes_.assign(level->mechanisms.size(), {});
+    std::vector<SceneObject*> crates;
+    for (SceneObject* o : SceneObject::FindGameObjectsWithTag(Tags::Wood))
+        if (o->name() == "Box") crates.push_back(o);
+    for (size_t i = 0; i < level->mechanisms.size(); ++i) {
+        if (level->mechanisms[i].kind != MechanismKind::Box) continue;
+        float nearest = kInf;
+        for (SceneObject* o : crates) {
+            const float d = Len(LevelFromWorld(o->transform()->position()) -
+                                Flat(level->mechanisms[i].position));
+            if (d < nearest) {
+                nearest = d;
+                boxes_[i] = o;
+            }
+        }
+    }
     stages_ = PlanStages(*level);
     for (const AutoRoute& leg : stages_)
         if (!leg.ok) route_ = leg;
@@ -83,12 +101,14 @@ void AutoPlayer::BeginLeg() {
     nextVisit_ = 0;
     passing_ = -1;
     ridePhase_ = 0;
+    pushPhase_ = 0;
     crossings_.clear();
     platform_.reset();
     if (route_.ride >= 0) {
         platform_ = SceneObject::Find("Platform_" + level->mechanisms[route_.ride].id);
         return;
     }
+    if (route_.push >= 0) return;
     // Where the route passes through a timed fence's beams (with the ball's radius).
     for (int i = 0; i < static_cast<int>(level->mechanisms.size()); ++i) {
         const LevelMechanism& m = level->mechanisms[i];
@@ -145,6 +165,12 @@ int AutoPlayer::LaserHold(const Vector2& p) {
         return hold;
     }
     return -1;
+}
+
+void AutoPlayer::NextLeg() {
+    if (stage_ + 1 >= stages_.size()) return;
+    route_ = stages_[++stage_];
+    BeginLeg();
 }
 
 int AutoPlayer::CoinsLeft() const {
@@ -205,14 +231,16 @@ void AutoPlayer::Update() {
 
 void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     // A leg to a button ends once the ball is on it; the next leg starts from there.
-    if (stage_ + 1 < stages_.size() && route_.ride < 0 && !route_.samples.empty() &&
-        progress_ + 3 >= static_cast<int>(route_.samples.size()) &&
-        Len(p - route_.samples.back().p) < 0.25f) {
-        route_ = stages_[++stage_];
-        BeginLeg();
-    }
+    if (stage_ + 1 < stages_.size() && route_.ride < 0 && route_.push < 0 &&
+        !route_.samples.empty() && progress_ + 3 >= static_cast<int>(route_.samples.size()) &&
+        Len(p - route_.samples.back().p) < 0.25f)
+        NextLeg();
     if (route_.ride >= 0) {
         Ride(p, v);
+        return;
+    }
+    if (route_.push >= 0) {
+        Push(p, v);
         return;
     }
     const auto& s = route_.samples;
@@ -328,10 +356,7 @@ void AutoPlayer::Ride(const Vector2& p, const Vector2& v) {
             break;
         default:  // get off; the next leg starts on the floor
             seek(landing, Vector2(0.0f), 0.8f);
-            if (Len(p - landing) < 0.25f && stage_ + 1 < stages_.size()) {
-                route_ = stages_[++stage_];
-                BeginLeg();
-            }
+            if (Len(p - landing) < 0.25f) NextLeg();
             break;
     }
 }

@@ -59,6 +59,9 @@ private:
     // Tilt that brings the ball's velocity to `wanted` (level x, z).
     void Tilt(const vx::Vector2& wanted, const vx::Vector2& v);
     void Ride(const vx::Vector2& p, const vx::Vector2& v);
+    // Pushes the leg's box along its run, from behind, and stops it on the run's end.
+    void Push(const vx::Vector2& p, const vx::Vector2& v);
+    void NextLeg();
     // Where the sample holding the ball before a timed fence is, or -1 when it may go on.
     int LaserHold(const vx::Vector2& p);
     void Finish(const char* how, bool wasCleared);
@@ -71,6 +74,8 @@ private:
     int passing_ = -1;                 // the crossing the ball was let through
     int ridePhase_ = 0;                // 0 wait, 1 get on, 2 ride, 3 get off
     vx::Ref<vx::SceneObject> platform_;
+    std::vector<vx::Ref<vx::SceneObject>> boxes_;  // by LevelData::mechanisms index
+    int pushPhase_ = 0;                            // 0 line up, 1 push, 2 back off
     vx::Ref<vx::SceneObject> ball_;
     int coinsAtStart_ = 0;
     int progress_ = 0;   // route sample the ball has reached

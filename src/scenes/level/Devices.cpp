@@ -597,13 +597,18 @@ void BuildBox(const LevelMechanism& m, SceneObject* board) {
                                       Color::FromBytes(130, 82, 44), 5, 4.0f);
         return mat;
     }();
-    SceneObject* box = Make("Box", board, m.position + Vector3(0, 0.26f, 0), Tags::Wood);
+    SceneObject* box =
+        Make("Box", board, m.position + Vector3(0, kBoxSide * 0.5f + 0.01f, 0), Tags::Wood);
+    // Light and slippery enough that the strongest tilt pushes it at a walk, heavy enough
+    // that it stops when the ball stops pushing.
     auto* rb = box->AddComponent<RigidBody>();
-    rb->mass = 0.6f;
+    rb->mass = 0.45f;
     rb->drag = 0.5f;
     rb->angularDrag = 2.0f;
-    box->AddComponent<BoxCollider>()->size = Vector3(0.5f);
-    box->AddComponent<MeshRenderer>(Meshes::ChamferedBox(Vector3(0.5f), 0.04f), crate);
+    auto* collider = box->AddComponent<BoxCollider>();
+    collider->size = Vector3(kBoxSide);
+    collider->material.friction = 0.1f;
+    box->AddComponent<MeshRenderer>(Meshes::ChamferedBox(Vector3(kBoxSide), 0.04f), crate);
 }
 
 // ---------------------------------------------------------------- moving platforms

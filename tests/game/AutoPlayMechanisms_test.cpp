@@ -1,0 +1,100 @@
+// The automated player with the mechanisms that need more than a button: boxes pushed onto
+// plates, the four-plate gate, the quarter-turn gate and cannons. Each board in boards/ is
+// cleared headless with the coins it should take; boards it cannot solve are refused by the
+// plan, not played into a wall.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "level/LevelFile.h"
+#include "platform/app/HeadlessHost.h"
+#include "platform/core/Engine.h"
+#include "platform/storage/PreferenceStore.h"
+#include "scenes/Scenes.h"
+#include "tools/AutoPlanner.h"
+#include "tools/AutoPlayRunner.h"
+
+using namespace vx;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<const LevelData> Board(const std::string& name) {
+    const fs::path path = fs::path(VEXOL_SOURCE_DIR) / "tests/game/boards" / (name + ".txt");
+    LevelFileResult r = LevelFile::Load(path);
+    EXPECT_TRUE(r.ok()) << r.error.ToString();
+    return r.ok() ? std::make_shared<const LevelData>(std::move(*r.level)) : nullptr;
+}
+
+int Pushes(const std::vector<AutoRoute>& legs) {
+    int n = 0;
+    for (const AutoRoute& leg : legs) n += leg.push >= 0 ? 1 : 0;
+    return n;
+}
+
+class AutoPlayMechanisms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = fs::temp_directory_path() /
+              ("vexol-autoplay-mech-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
+        Engine::Get().Reset();
+        RegisterScenes();
+    }
+    void TearDown() override {
+        Engine::Get().Reset();
+        PreferenceStore::CloseInstance();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+    HeadlessHost host;
+};
+
+struct Case {
+    const char* board;
+    int pushes;  // straight runs the plan pushes boxes along
+    int coins;   // coins the clear takes
+};
+
+class ClearsBoard : public AutoPlayMechanisms, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ClearsBoard, WithTheCoinsItShouldTake) {
+    const Case& c = GetParam();
+    std::shared_ptr<const LevelData> level = Board(c.board);
+    ASSERT_NE(level, nullptr);
+    const std::vector<AutoRoute> legs = PlanStages(*level);
+    ASSERT_TRUE(legs.back().ok) << legs.back().error;
+    EXPECT_EQ(Pushes(legs), c.pushes);
+    const AutoPlayResult r = AutoPlay::PlayLevel(level, host);
+    SCOPED_TRACE(AutoPlay::FormatLine(r));
+    EXPECT_TRUE(r.cleared) << r.outcome;
+    EXPECT_EQ(r.falls, 0);
+    EXPECT_EQ(r.coinsTaken, c.coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ClearsBoard,
+                         ::testing::Values(Case{"box-straight", 1, 2}, Case{"box-turn", 2, 2}),
+                         [](const auto& info) {
+                             std::string name = info.param.board;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
+TEST_F(AutoPlayMechanisms, ABoxThatCannotReachItsPlateIsNoPlan) {
+    std::shared_ptr<const LevelData> level = Board("box-stuck");
+    ASSERT_NE(level, nullptr);
+    const std::vector<AutoRoute> legs = PlanStages(*level);
+    EXPECT_FALSE(legs.back().ok);
+    EXPECT_EQ(Pushes(legs), 0);
+}
+
+}  // namespace
