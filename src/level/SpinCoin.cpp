@@ -1,7 +1,10 @@
 #include "level/SpinCoin.h"
 
+#include <cmath>
+
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 
 using namespace vx;
 
@@ -11,4 +14,20 @@ void SpinCoin::Awake() {
 
 void SpinCoin::FixedUpdate() {
     transform()->Rotate(Vector3(0.0f, 3.0f, 0.0f));
+}
+
+float CoinFace::RockFor(float spinDegrees, float rockDegrees) {
+    return rockDegrees * std::sin(spinDegrees * Mathf::Deg2Rad);
+}
+
+void CoinFace::LateUpdate() {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    float spin = 0.0f;
+    if (Transform* coin = transform()->parent()) {
+        const Vector3 f = coin->forward();
+        spin = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+    }
+    transform()->LookAt(cam->transform()->position(), Vector3(0, 1, 0));
+    transform()->Rotate(Vector3(0, 1, 0), RockFor(spin, rockDegrees));
 }

@@ -8,3 +8,14 @@ public:
     void Awake() override;
     void FixedUpdate() override;
 };
+
+// The drawn face of a spinning coin: a coin seen edge-on is a thin bar and one seen from
+// behind its tilt a dark ellipse, so the face is kept turned to the camera, rocking to and
+// fro by up to rockDegrees as its coin spins. Put on a child of the SpinCoin's object.
+class CoinFace : public vx::Component {
+public:
+    float rockDegrees = 40.0f;
+    void LateUpdate() override;
+    // The rock for a coin whose spin has turned it `spinDegrees` about its vertical axis.
+    static float RockFor(float spinDegrees, float rockDegrees);
+};

@@ -4,6 +4,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/GameMixer.h"
+#include "ball/HudClearance.h"
 #include "ball/PlayerController.h"
 #include "level/FallInHole.h"
 #include "level/LevelConstants.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Canvas.h"
 #include "scenes/SceneKit.h"
 #include "scenes/level/LevelParts.h"
 #include "settings/GlobalSettings.h"
@@ -76,8 +78,12 @@ BuiltLevel Build(Scene&, const LevelData& level) {
     LevelParts::Mechanisms mechanisms = LevelParts::BuildMechanisms(level, board);
     LevelParts::BuildDevices(level, board, mechanisms);
     FallInHole* fih = BuildBall(level);
-    LevelParts::DrawLevel(level, board, mechanisms, fih->sceneObject());
-    LevelParts::BuildHud(fih);
+    SceneObject* camera = LevelParts::DrawLevel(level, board, mechanisms, fih->sceneObject());
+    SceneObject* topBar = LevelParts::BuildHud(fih);
+    // The board is framed below the top bar, so the bar never covers it.
+    auto* clear = camera->AddComponent<HudClearance>();
+    clear->canvas = topBar->GetComponentInParent<Canvas>();
+    clear->bandHeight = topBar->rectTransform()->sizeDelta.y;
     SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
     SceneObject::Create("TakeScreenShot")->AddComponent<TakeScreenShot>();
 

@@ -8,12 +8,14 @@
 #include <map>
 
 #include "level/FallInHole.h"
+#include "level/LevelConstants.h"
 #include "level/LevelFile.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
@@ -23,6 +25,7 @@
 #include "settings/GlobalSettings.h"
 
 using namespace vx;
+using LevelConstants::kWallHeight;
 namespace fs = std::filesystem;
 
 namespace {
@@ -149,6 +152,60 @@ TEST_F(LevelScenes, HeadsUpDisplayFitsEveryScreenShape) {
         EXPECT_NEAR(shape.h - (rects["CoinsChip"].y + rects["CoinsChip"].height),
                     shape.h - (rects["TimerChip"].y + rects["TimerChip"].height), 1.0f);
     }
+    Screen::SetSize(1080, 1920);
+}
+
+// The camera frames the board below the top bar on every screen shape: the level's name,
+// the chips and the pause button never lie over the board. Checked on the longest and the
+// widest shipped boards, with the power-up chip shown.
+TEST_F(LevelScenes, BoardStaysBelowTheTopBarOnEveryScreenShape) {
+    int longest = 0, widest = 0;
+    float most = 0.0f, least = 1e9f;
+    for (int n : LevelFile::ShippedLevels()) {
+        LevelFileResult file = LevelFile::Load(LevelFile::PathForLevel(n));
+        ASSERT_TRUE(file.ok()) << n;
+        const float ratio = static_cast<float>(file.level->height) / file.level->width;
+        if (ratio > most) most = ratio, longest = n;
+        if (ratio < least) least = ratio, widest = n;
+    }
+    struct Shape {
+        int w, h;
+    };
+    for (int n : {longest, widest})
+        for (Shape shape : {Shape{540, 960}, Shape{1080, 2340}, Shape{1536, 2048}, Shape{1280, 720},
+                            Shape{1920, 1080}}) {
+            SCOPED_TRACE("Level" + std::to_string(n) + " at " + std::to_string(shape.w) + "x" +
+                         std::to_string(shape.h));
+            Screen::SetSize(shape.w, shape.h);
+            ASSERT_TRUE(SceneManager::LoadScene("Level" + std::to_string(n)));
+            Engine::Get().Frame(1.0 / 60);
+            SceneObject::FindIncludingInactive("PanelPowerupCountdown")->SetActive(true);
+            Canvas::ForceUpdateCanvases();
+            Camera* cam = Camera::main();
+            ASSERT_NE(cam, nullptr);
+            LevelFileResult file = LevelFile::Load(LevelFile::PathForLevel(n));
+            const LevelData& level = *file.level;
+            // The highest point on screen of any wall top or floor corner.
+            float boardTop = 0.0f;
+            for (int row = 0; row < level.height; ++row)
+                for (int col = 0; col < level.width; ++col) {
+                    if (level.At({col, row}) == Tile::Empty) continue;
+                    for (float dx : {-0.5f, 0.5f})
+                        for (float dz : {-0.5f, 0.5f}) {
+                            const Vector3 p =
+                                level.CellCentre({col, row}) + Vector3(dx, kWallHeight, dz);
+                            boardTop = std::max(boardTop,
+                                                cam->WorldToScreenPoint(LevelScene::ToWorld(p)).y);
+                        }
+                }
+            EXPECT_LT(boardTop, shape.h * 0.95f) << "the board still reaches up the screen";
+            for (const char* name :
+                 {"TextLevel", "PanelPowerupCountdown", "CoinsChip", "TimerChip", "ButtonPause"}) {
+                Vector3 c[4];
+                SceneObject::Find(name)->rectTransform()->GetWorldCorners(c);
+                EXPECT_LT(boardTop, c[0].y) << name << " lies over the board";
+            }
+        }
     Screen::SetSize(1080, 1920);
 }
 

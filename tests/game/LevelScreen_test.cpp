@@ -26,6 +26,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
 
@@ -172,6 +173,53 @@ TEST_F(LevelScreen, ControllerPanelsShowOverTheBoard) {
     const Rgb won = At(cleared, 270, 200), slot = At(cleared, 385, 185);
     EXPECT_GT(won.r - won.b, 100);
     EXPECT_LT(std::abs(slot.r - slot.b), 60);
+}
+
+// The power-up chip under the coins reads over any board or sky: a dark body behind gold and
+// white type. After the goal the coin chip goes with its count, so no empty chip stays in the
+// corner behind the cleared panel.
+TEST_F(LevelScreen, PowerupChipReadsAndTheCoinChipGoesWithItsCount) {
+    if (!NeedDisplay()) GTEST_SKIP() << skipWhy;
+    AddUIOverlay();
+    HeadlessHost host;
+    ASSERT_TRUE(SceneManager::LoadScene("Level3"));
+    ASSERT_TRUE(host.RunUntil(
+        [] { return FallInHole::Instance() && !FallInHole::Instance()->countIn; }, 6.0));
+    FallInHole* fih = FallInHole::Instance();
+    fih->panelPowerupCountdown->SetActive(true);
+    host.RunFrames(2);
+    Sprite shot;
+    std::string why;
+    ASSERT_TRUE(Offscreen::Render(kW, kH, shot, &why)) << why;
+    Png::Write("LevelScreen_Powerup.png", shot);
+    Vector3 c[4];
+    fih->panelPowerupCountdown->rectTransform()->GetWorldCorners(c);
+    // The chip's box as the picture is viewed (y from the top), inside its rounded corners.
+    const int x0 = static_cast<int>(c[0].x) + 8, x1 = static_cast<int>(c[2].x) - 8;
+    const int y0 = kH - static_cast<int>(c[2].y) + 6, y1 = kH - static_cast<int>(c[0].y) - 6;
+    int gold = 0, white = 0, dark = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) {
+            const Rgb p = At(shot, x, y);
+            if (p.r > 200 && p.g > 160 && p.b < 120) ++gold;
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
+            if (p.luma() < 60) ++dark;
+        }
+    EXPECT_GT(gold, all / 40) << "the x2 in gold";
+    EXPECT_GT(white, all / 40) << "the seconds in white";
+    EXPECT_GT(dark, all / 3) << "a dark body behind them";
+
+    SceneObject* chip = SceneObject::Find("CoinsChip");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->GetComponent<Image>()->enabled());
+    fih->textoMonedas->SetText("");  // as the clear leaves it
+    host.RunFrames(1);
+    EXPECT_FALSE(chip->GetComponent<Image>()->enabled());
+    EXPECT_FALSE(SceneObject::FindIncludingInactive("CoinsIcon")->activeSelf());
+    fih->textoMonedas->SetText("4");
+    host.RunFrames(1);
+    EXPECT_TRUE(chip->GetComponent<Image>()->enabled());
+    EXPECT_TRUE(SceneObject::Find("CoinsIcon")->activeSelf());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ball/sombraBola.h"
 #include "ball/spriteBola.h"
 #include "level/LevelConstants.h"
+#include "level/SpinCoin.h"
 #include "level/StageThemes.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -37,6 +38,32 @@ constexpr float kBaseThickness = 0.3f;
 constexpr float kHoleRadius = 0.36f;
 constexpr float kWaterLevel = -0.11f;
 constexpr int kHoleSides = 24;
+constexpr float kGoalBeamHeight = 0.8f * kWallHeight;
+
+// A five-pointed star in the XZ plane, its middle raised by `height` and its facets flat, so
+// the light picks it out of a coin's face as an embossed star.
+MeshPtr StarRelief(float outer, float inner, float height) {
+    Mesh star;
+    Vector3 rim[10];
+    for (int i = 0; i < 10; ++i) {
+        const float a = Mathf::PI * 0.5f + static_cast<float>(i) * Mathf::PI / 5.0f;
+        const float r = i % 2 ? inner : outer;
+        rim[i] = Vector3(r * std::cos(a), 0.0f, r * std::sin(a));
+    }
+    const Vector3 apex(0.0f, height, 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        Vector3 a = rim[i], b = rim[(i + 1) % 10];
+        if (glm::cross(a - apex, b - apex).y < 0.0f) std::swap(a, b);
+        for (const Vector3& v : {apex, a, b}) {
+            star.indices.push_back(static_cast<uint32_t>(star.vertices.size()));
+            star.vertices.push_back(v);
+            star.normals.push_back(Vector3(0, 1, 0));
+            star.uv.push_back(Vector2(0.5f + v.x, 0.5f + v.z));
+            star.colors.push_back(Color::White());
+        }
+    }
+    return Meshes::Faceted(star);
+}
 
 // The mesh without its triangles that face downward.
 MeshPtr WithoutUnderside(const Mesh& src) {
@@ -80,16 +107,17 @@ const Art& LevelArt() {
         a.goalInside->doubleSided = true;
         a.goalCup = NewMaterial("GoalCup", Color(0.7f, 1.0f, 0.6f), 0.5f);
         a.goalCup->emission = Color(0.35f, 0.9f, 0.4f);
-        a.goalBeam = NewMaterial("GoalBeam", Color(0.45f, 1.0f, 0.55f, 0.30f));
+        a.goalBeam = NewMaterial("GoalBeam", Color(0.45f, 1.0f, 0.55f, 0.45f));
         a.goalBeam->shading = Shading::Unlit;
         a.goalBeam->additive = true;
         a.goalBeam->doubleSided = true;
         a.water = NewMaterial("Water", Color(0.07f, 0.34f, 0.62f, 0.78f), 0.92f);
         a.water->shading = Shading::Water;
         a.water->transparent = true;
-        a.coin = NewMaterial("Gold", Color(1.0f, 0.78f, 0.22f), 0.75f);
-        a.coin->metallic = 0.9f;
-        a.coin->emission = Color(0.28f, 0.18f, 0.02f);
+        // Less metal than real gold: a metal face mirrors the dark of space and reads brown.
+        a.coin = NewMaterial("Gold", Color(1.0f, 0.8f, 0.25f), 0.7f);
+        a.coin->metallic = 0.55f;
+        a.coin->emission = Color(0.36f, 0.24f, 0.04f);
         a.gem = NewMaterial("Gem", Color(0.80f, 0.50f, 1.0f), 0.9f);
         a.gem->emission = Color(0.45f, 0.16f, 0.80f);
         a.gemRing = NewMaterial("GemRing", Color(1.0f, 0.85f, 0.4f), 0.8f);
@@ -113,27 +141,30 @@ const Art& LevelArt() {
         a.goalRing = Meshes::Torus(kHoleRadius + 0.01f, 0.035f, kHoleSides, 6);
         a.goalTube = Meshes::InnerTube(kHoleRadius - 0.005f, 1.0f, kHoleSides);
         a.goalCupDisc = Meshes::Disc(kHoleRadius, kHoleSides);
-        a.goalBeamTube = Meshes::InnerTube(kHoleRadius - 0.02f, 1.4f, kHoleSides);
-        // The beam fades out upward: full at the floor, nothing at its top.
+        // The beam stays lower than a wall: a taller one, seen from the camera, lies over the
+        // wall behind the goal as if the light shone through it. It fades out upward.
+        a.goalBeamTube = Meshes::InnerTube(kHoleRadius - 0.02f, kGoalBeamHeight, kHoleSides);
         for (size_t i = 0; i < a.goalBeamTube->vertices.size(); ++i)
             a.goalBeamTube->colors[i] =
-                Color(1, 1, 1, a.goalBeamTube->vertices[i].y < -0.7f ? 1.0f : 0.0f);
+                Color(1, 1, 1, a.goalBeamTube->vertices[i].y < -0.5f * kGoalBeamHeight ? 1 : 0);
         a.goalBeamTube->MarkChanged();
         a.waterCell = Meshes::Plane(1.0f, 1.0f, 6, 6);
         a.poolFloor = Meshes::Box(Vector3(1.0f, 0.14f, 1.0f));
 
-        // A coin stands on its edge and spins about Y: two faces under a rim, and a boss.
-        // The rim hides the disc's edge, so the faces need few sides and no band; a coin is
-        // at most about 50 px across, where 20 sides of rim read as round.
+        // A coin stands on its edge facing +Z: two faces under a rim, an embossed star on
+        // each. The rim hides the disc's edge, so the faces need few sides and no band; a
+        // coin is at most about 50 px across, where 20 sides of rim read as round.
         const Matrix4 upright = glm::rotate(Matrix4(1.0f), Mathf::PI * 0.5f, Vector3(1, 0, 0));
         const Matrix4 flipped = glm::rotate(Matrix4(1.0f), Mathf::PI, Vector3(1, 0, 0));
         const Matrix4 halfCoin = glm::translate(Matrix4(1.0f), Vector3(0, 0.025f, 0));
         MeshPtr face = Meshes::Disc(0.24f, 12);
+        MeshPtr star = StarRelief(0.15f, 0.065f, 0.03f);
         a.coinMesh = std::make_shared<Mesh>();
-        a.coinMesh->Append(*face, upright * halfCoin);
-        a.coinMesh->Append(*face, upright * flipped * halfCoin);
+        for (const Matrix4& side : {upright, upright * flipped}) {
+            a.coinMesh->Append(*face, side * halfCoin);
+            a.coinMesh->Append(*star, side * halfCoin);
+        }
         a.coinMesh->Append(*Meshes::Torus(0.23f, 0.032f, 20, 6), upright);
-        a.coinMesh->Append(*Meshes::Cylinder(0.11f, 0.066f, 12), upright);
         a.coinMesh->name = "Coin";
         a.gemMesh = Meshes::Faceted(*Meshes::Sphere(0.23f, 4, 2));
         for (Vector3& v : a.gemMesh->vertices) v.y *= 1.45f;
@@ -278,7 +309,7 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
         ->SetLocalPosition(Vector3(0, -0.899f, 0));
     Drawn("GoalBeam", goal, art.goalBeamTube, art.goalBeam, false)
         ->transform()
-        ->SetLocalPosition(Vector3(0, 1.4f, 0));
+        ->SetLocalPosition(Vector3(0, kGoalBeamHeight, 0));
     SceneObject* motes = SceneObject::Create("GoalMotes", goal);
     auto* ps = motes->AddComponent<ParticleSystem>();
     ps->loop = true;
@@ -315,10 +346,8 @@ void DrawItems(const LevelData& level, const Mechanisms& mechanisms) {
         if (!o) continue;
         switch (level.items[i].kind) {
             case ItemKind::Coin:
-                // Leaning back, so a camera from above sees its face however it spins.
-                Drawn("CaraMoneda", o, art.coinMesh, art.coin)
-                    ->transform()
-                    ->SetLocalRotation(EulerDegrees(-60.0f, 0.0f, 0.0f));
+                // Its face turned to the camera, whatever the camera's angle.
+                Drawn("CaraMoneda", o, art.coinMesh, art.coin)->AddComponent<CoinFace>();
                 AddGlow(o, Color(1.0f, 0.8f, 0.3f, 0.4f), 1.0f);
                 break;
             case ItemKind::Powerup: {
@@ -360,7 +389,7 @@ void DrawBall(SceneObject* ball) {
     halo->transform()->SetPosition(p);
 }
 
-void DrawSkyLightAndCamera(const LevelData& level) {
+SceneObject* DrawSkyLightAndCamera(const LevelData& level) {
     const StageTheme& theme = StageThemes::ForLevel(level.number);
     RenderSettings::ambientSkyColor = theme.ambientSky;
     RenderSettings::ambientGroundColor = theme.ambientGround;
@@ -415,6 +444,7 @@ void DrawSkyLightAndCamera(const LevelData& level) {
     frame->up = Vector3(0, 1, 0);
     frame->margins = FramingMargins{0.03f, 0.03f, 0.10f, 0.05f};
     frame->Refit();
+    return camObj;
 }
 
 }  // namespace
@@ -439,12 +469,12 @@ Template SparkleTemplate(const char* name, int burst, Color color) {
     });
 }
 
-void DrawLevel(const LevelData& level, SceneObject* board, const Mechanisms& mechanisms,
-               SceneObject* ball) {
+SceneObject* DrawLevel(const LevelData& level, SceneObject* board, const Mechanisms& mechanisms,
+                       SceneObject* ball) {
     DrawBoard(level, board);
     DrawItems(level, mechanisms);
     DrawBall(ball);
-    DrawSkyLightAndCamera(level);
+    return DrawSkyLightAndCamera(level);
 }
 
 }  // namespace LevelParts

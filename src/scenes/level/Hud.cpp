@@ -109,13 +109,19 @@ SceneObject* IconButton(const char* name, SceneObject* parent, Color color, cons
     return b;
 }
 
-// Hides its object's image while the label it goes with is hidden.
+// A chip goes with the label it carries: while the label is hidden or blank (the timer and
+// the coin count after the goal) the chip's body and its icon are hidden too, so nothing
+// empty is left on screen.
 class ShownWithLabel : public Component {
 public:
     Ref<SceneObject> label;
+    Ref<SceneObject> icon;
     void LateUpdate() override {
-        if (auto* image = GetComponent<Image>(); image && label)
-            image->SetEnabled(label->activeSelf());
+        if (!label) return;
+        const Text* text = label->GetComponent<Text>();
+        const bool shown = label->activeSelf() && (!text || !text->text().empty());
+        if (auto* image = GetComponent<Image>()) image->SetEnabled(shown);
+        if (icon && icon->activeSelf() != shown) icon->SetActive(shown);
     }
 };
 
@@ -393,7 +399,7 @@ constexpr float kTopMargin = 48.0f;
 constexpr float kChipGap = 22.0f;  // between stacked chips
 
 // Top bar: coins (and the power-up under them) left, timer and level centre, pause right.
-void BuildTopBar(SceneObject* stage, FallInHole* fih) {
+SceneObject* BuildTopBar(SceneObject* stage, FallInHole* fih) {
     auto* bar = EdgeBand<HorizontalLayoutGroup>("TopBar", stage, true, 300.0f,
                                                 {kSideMargin, kSideMargin, kTopMargin, 0},
                                                 TextAnchor::UpperCenter);
@@ -408,20 +414,28 @@ void BuildTopBar(SceneObject* stage, FallInHole* fih) {
     SceneObject* coinsChip = Sized(UI("CoinsChip", left), {270, 120});
     Rounded(coinsChip, kChip)->raycastTarget = false;
     Row(coinsChip, TextAnchor::MiddleLeft, {14, 0, 0, 0}, 20.0f);
-    Picture(Sized(UI("CoinsIcon", coinsChip), {96, 96}), Icons::Coin());
-    Sized(Styled(Label(ObjectNames::TextoMonedas, coinsChip, "0"), 64, TextAlignment::MiddleLeft,
-                 kGoldText)
-              ->sceneObject(),
-          {140, 120});
+    SceneObject* coinsIcon = Sized(UI("CoinsIcon", coinsChip), {96, 96});
+    Picture(coinsIcon, Icons::Coin());
+    RichText* coins = Styled(Label(ObjectNames::TextoMonedas, coinsChip, "0"), 64,
+                             TextAlignment::MiddleLeft, kGoldText);
+    Sized(coins->sceneObject(), {140, 120});
+    auto* coinsShown = coinsChip->AddComponent<ShownWithLabel>();
+    coinsShown->label = coins->sceneObject();
+    coinsShown->icon = coinsIcon;
 
-    // The double-coins power-up: a gold chip with the seconds left, under the coins.
+    // The double-coins power-up under the coins: a dark chip in a gold frame, so its gold
+    // "x2" and white seconds read over any sky or board.
     SceneObject* power = Sized(UI("PanelPowerupCountdown", left), {270, 110});
-    Rounded(power, Color::FromBytes(196, 106, 0, 220))->raycastTarget = false;
+    Rounded(power, kGoldText)->raycastTarget = false;
+    SceneObject* powerBody = UI("PowerupBody", power);
+    powerBody->rectTransform()->Stretch(6, 6, 6, 6);
+    powerBody->AddComponent<LayoutElement>()->ignoreLayout = true;
+    Rounded(powerBody, kInkDeep)->raycastTarget = false;
     auto* halves = Row(power, TextAnchor::MiddleCenter, {26, 26, 5, 5});
     halves->childControlWidth = halves->childControlHeight = true;
     halves->childForceExpandWidth = halves->childForceExpandHeight = true;
     for (RichText* half :
-         {Styled(Label("PowerupLabel", power, "x2"), 56, TextAlignment::MiddleLeft),
+         {Styled(Label("PowerupLabel", power, "x2"), 60, TextAlignment::MiddleLeft, kGoldText),
           Styled(Label(ObjectNames::TextPowerupCountDown, power,
                        std::to_string(static_cast<int>(LevelConstants::kPowerupSeconds))),
                  64, TextAlignment::MiddleRight)}) {
@@ -446,6 +460,7 @@ void BuildTopBar(SceneObject* stage, FallInHole* fih) {
     SceneObject* pauseButton =
         IconButton("ButtonPause", right, kPurple, Icons::Pause(), {128, 128});
     pauseButton->AddComponent<AddListenerPauseButton>();
+    return row;
 }
 
 // Tilt hints, shown once the ball may roll: a small cross of arrows at the bottom.
@@ -514,9 +529,9 @@ void BuildSlowMotion(SceneObject* stage) {
 }
 
 // The level's canvas: heads-up labels, the panels the controller shows and hides.
-void BuildCanvas(SceneObject* stage, FallInHole* fih) {
+SceneObject* BuildCanvas(SceneObject* stage, FallInHole* fih) {
     BuildArrows(stage);
-    BuildTopBar(stage, fih);
+    SceneObject* topBar = BuildTopBar(stage, fih);
     BuildSlowMotion(stage);
 
     SceneObject* msg = UI("PanelMsg", stage);
@@ -545,6 +560,7 @@ void BuildCanvas(SceneObject* stage, FallInHole* fih) {
     lock->AddComponent<Image>()->color = Color(0, 0, 0, 0);
     lock->SetActive(false);
     fih->lockUiPanel = lock;
+    return topBar;
 }
 
 }  // namespace
@@ -578,7 +594,7 @@ Template CountInTemplate() {
     });
 }
 
-void BuildHud(FallInHole* fih) {
+SceneObject* BuildHud(FallInHole* fih) {
     // The heads-up display draws over "Canvas".
     SceneObject* canvas = UI(ObjectNames::Canvas, nullptr);
     canvas->rectTransform()->SetRootSize({1080, 1920});
@@ -588,7 +604,7 @@ void BuildHud(FallInHole* fih) {
     stage->SetTag(std::string(Tags::StageCanvas));
     stage->rectTransform()->SetRootSize({1080, 1920});
     stage->AddComponent<vx::Canvas>()->sortingOrder = 10;
-    BuildCanvas(stage, fih);
+    return BuildCanvas(stage, fih);
 }
 
 }  // namespace LevelParts

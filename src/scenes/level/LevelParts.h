@@ -49,16 +49,18 @@ void BuildDevices(const LevelData& level, vx::SceneObject* board, const Mechanis
 
 // ---- Hud.cpp
 // The level's canvases: "Canvas" and "StageCanvas" with the heads-up display and the panels
-// the controller shows and hides, wired into the controller.
-void BuildHud(FallInHole* controller);
+// the controller shows and hides, wired into the controller. Returns the top bar, the band
+// along the top edge the board is kept clear of.
+vx::SceneObject* BuildHud(FallInHole* controller);
 // The count-in overlay the controller puts on "StageCanvas" before play.
 vx::Template CountInTemplate();
 
 // ---- Art.cpp
 // Everything drawn: the board's meshes, the items' looks, the ball's shadow and halo, the
 // sky, the sun and the camera rig that frames the board.
-void DrawLevel(const LevelData& level, vx::SceneObject* board, const Mechanisms& mechanisms,
-               vx::SceneObject* ball);
+// Returns the camera.
+vx::SceneObject* DrawLevel(const LevelData& level, vx::SceneObject* board,
+                           const Mechanisms& mechanisms, vx::SceneObject* ball);
 // A burst of sparkles, destroyed once it has faded.
 vx::Template SparkleTemplate(const char* name, int burst, vx::Color color);
 
