@@ -42,7 +42,8 @@ std::vector<int> Walk(const LevelData& level, const std::vector<bool>& walk, Cel
 }  // namespace
 
 BoxPlan PlanBox(const LevelData& level, const std::vector<bool>& walk,
-                const std::vector<bool>& slide, Cell ball, Cell box, Cell target, int maxRuns) {
+                const std::vector<bool>& slide, Cell ball, Cell box, Cell target, int maxRuns,
+                const Cell* lastDir) {
     BoxPlan plan;
     const int cells = level.width * level.height;
     auto index = [&](Cell c) { return c.row * level.width + c.col; };
@@ -73,7 +74,7 @@ BoxPlan PlanBox(const LevelData& level, const std::vector<bool>& walk,
         const Cell here{cellIndex % level.width, cellIndex / level.width};
         const bool pushed = parent[s] >= 0 && parent[s] / runsSpan / 4 != cellIndex;
         // Pushed onto the target, not merely lined up behind it.
-        if (here == target && pushed) {
+        if (here == target && pushed && (!lastDir || kDirs[dir] == *lastDir)) {
             found = s;
             break;
         }

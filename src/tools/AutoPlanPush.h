@@ -25,8 +25,10 @@ struct BoxPlan {
 // `walk[c]`: the ball may roll over cell c (floor, no closed fence or other box); the box's
 // own cell counts as free once the box has left it. `slide[c]`: the box may be pushed onto c.
 // Plans the box from `box` onto `target` with at most `maxRuns` straight runs, the ball
-// starting on `ball`. Cells are row-major indices of `level`.
+// starting on `ball`; with `lastDir` set, the last run must push that way. Cells are
+// row-major indices of `level`.
 BoxPlan PlanBox(const LevelData& level, const std::vector<bool>& walk,
-                const std::vector<bool>& slide, Cell ball, Cell box, Cell target, int maxRuns = 3);
+                const std::vector<bool>& slide, Cell ball, Cell box, Cell target, int maxRuns = 3,
+                const Cell* lastDir = nullptr);
 
 }  // namespace AutoPlan::Push

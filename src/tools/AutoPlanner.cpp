@@ -591,6 +591,45 @@ std::vector<int> Steps(const LevelData& level, const std::vector<Tile>& tiles, C
     return dist;
 }
 
+Cell Sub(Cell a, Cell b) {
+    return {a.col - b.col, a.row - b.row};
+}
+
+constexpr int kNoCover = -1;  // every plate of the group gets a box
+constexpr int kNoWay = -2;    // too few boxes, whatever the order
+
+// A four-plate group holds once all four are held together, and afterwards only the plate
+// that completed it matters. So with one box too few the ball can hold a plate itself: the
+// one it stands on as it pushes the last box onto the plate next to it. For a push onto
+// `plate` now: which plate the ball must cover on the way (its index), kNoCover, or kNoWay.
+int BallCover(const LevelData& level, const std::vector<bool>& held,
+              const std::vector<bool>& resting, int plate) {
+    const LevelMechanism& p = level.mechanisms[plate];
+    std::vector<int> empty;
+    int boxes = 0;
+    for (int k = 0; k < static_cast<int>(level.mechanisms.size()); ++k) {
+        const LevelMechanism& m = level.mechanisms[k];
+        if (m.kind == MechanismKind::Plate4 && m.target == p.target && !held[k]) empty.push_back(k);
+        if (m.kind == MechanismKind::Box && !resting[k]) ++boxes;
+    }
+    const int short_ = static_cast<int>(empty.size()) - boxes;
+    if (short_ <= 0) return kNoCover;
+    if (short_ > 1 || boxes == 0) return kNoWay;
+    auto beside = [&](int a, int b) {
+        const Cell d = Sub(level.mechanisms[a].cell, level.mechanisms[b].cell);
+        return std::abs(d.col) + std::abs(d.row) == 1;
+    };
+    if (empty.size() == 2) {
+        const int other = empty[0] == plate ? empty[1] : empty[0];
+        return beside(plate, other) ? other : kNoWay;
+    }
+    // Not the last box yet: keep a pair of plates side by side for it.
+    for (int a : empty)
+        for (int b : empty)
+            if (a != plate && b != plate && a < b && beside(a, b)) return kNoCover;
+    return kNoWay;
+}
+
 // The box to push onto `plate` that needs the fewest steps, and how.
 struct BoxChoice {
     int box = -1;
@@ -600,7 +639,7 @@ struct BoxChoice {
 
 BoxChoice BestBox(const LevelData& level, const std::vector<Tile>& tiles,
                   const std::vector<Cell>& boxAt, const std::vector<bool>& resting, Cell ball,
-                  int plate) {
+                  int plate, const Cell* lastDir) {
     const int cells = level.width * level.height;
     auto index = [&](Cell c) { return c.row * level.width + c.col; };
     // A box goes over plain floor and plates only: on a button or in a fence it would stay.
@@ -625,7 +664,7 @@ BoxChoice BestBox(const LevelData& level, const std::vector<Tile>& tiles,
         std::vector<bool> room = slide;
         room[index(boxAt[b])] = free[index(boxAt[b])];
         AutoPlan::Push::BoxPlan plan =
-            AutoPlan::Push::PlanBox(level, free, room, ball, boxAt[b], target);
+            AutoPlan::Push::PlanBox(level, free, room, ball, boxAt[b], target, 3, lastDir);
         if (!plan.ok) continue;
         int steps = plan.approach;
         for (const AutoPlan::Push::Run& r : plan.runs)
@@ -741,7 +780,7 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
         }
         // The nearest thing to do that opens something still needed: a button, a box onto a
         // plate, or a ride on a moving platform to floor not reached yet.
-        int best = -1, bestDist = 0, bestBox = -1;
+        int best = -1, bestDist = 0, bestBox = -1, bestCover = kNoCover;
         Cell bestCell{};
         AutoPlan::Push::BoxPlan bestPush;
         for (int i = 0; i < n; ++i) {
@@ -764,17 +803,25 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                     useful = !used[i] && !flipped[m.target];
                     break;
                 case MechanismKind::Plate:
-                case MechanismKind::Plate4:
-                    if (!held[i] && Blocks(level.mechanisms[m.target], flipped[m.target])) {
-                        const BoxChoice choice = BestBox(level, tiles, boxAt, resting, at, i);
-                        if (choice.box >= 0 && (best < 0 || choice.steps < bestDist)) {
-                            best = i;
-                            bestDist = choice.steps;
-                            bestBox = choice.box;
-                            bestPush = choice.plan;
-                        }
+                case MechanismKind::Plate4: {
+                    if (held[i] || !Blocks(level.mechanisms[m.target], flipped[m.target])) break;
+                    const int cover = m.kind == MechanismKind::Plate4
+                                          ? BallCover(level, held, resting, i)
+                                          : kNoCover;
+                    if (cover == kNoWay) break;
+                    const Cell lastDir =
+                        cover >= 0 ? Sub(m.cell, level.mechanisms[cover].cell) : Cell{0, 0};
+                    const BoxChoice choice = BestBox(level, tiles, boxAt, resting, at, i,
+                                                     cover >= 0 ? &lastDir : nullptr);
+                    if (choice.box >= 0 && (best < 0 || choice.steps < bestDist)) {
+                        best = i;
+                        bestDist = choice.steps;
+                        bestBox = choice.box;
+                        bestPush = choice.plan;
+                        bestCover = cover;
                     }
                     break;
+                }
                 case MechanismKind::Platform: {
                     const Cell landing{m.to.col + m.dir.col, m.to.row + m.dir.row};
                     cell = {m.cell.col - m.dir.col, m.cell.row - m.dir.row};
@@ -804,6 +851,7 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
             }
             resting[bestBox] = true;
             held[best] = true;
+            if (bestCover >= 0) held[bestCover] = true;
             bool all = true;
             for (int k = 0; k < n; ++k)
                 if (level.mechanisms[k].kind == m.kind && level.mechanisms[k].target == m.target)

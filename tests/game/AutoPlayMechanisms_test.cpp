@@ -81,7 +81,9 @@ TEST_P(ClearsBoard, WithTheCoinsItShouldTake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ClearsBoard,
-                         ::testing::Values(Case{"box-straight", 1, 2}, Case{"box-turn", 2, 2}),
+                         ::testing::Values(Case{"box-straight", 1, 2}, Case{"box-turn", 2, 2},
+                                           Case{"four-boxes", 4, 2},
+                                           Case{"four-plates-ball", 3, 2}),
                          [](const auto& info) {
                              std::string name = info.param.board;
                              for (char& ch : name)
@@ -89,12 +91,16 @@ INSTANTIATE_TEST_SUITE_P(Boards, ClearsBoard,
                              return name;
                          });
 
-TEST_F(AutoPlayMechanisms, ABoxThatCannotReachItsPlateIsNoPlan) {
-    std::shared_ptr<const LevelData> level = Board("box-stuck");
-    ASSERT_NE(level, nullptr);
-    const std::vector<AutoRoute> legs = PlanStages(*level);
-    EXPECT_FALSE(legs.back().ok);
-    EXPECT_EQ(Pushes(legs), 0);
+// A box stuck in a corner, and a four-plate group one box short even with the ball's help.
+TEST_F(AutoPlayMechanisms, PlatesThatCannotAllBeHeldAreNoPlan) {
+    for (const char* board : {"box-stuck", "four-plates-short"}) {
+        SCOPED_TRACE(board);
+        std::shared_ptr<const LevelData> level = Board(board);
+        ASSERT_NE(level, nullptr);
+        const std::vector<AutoRoute> legs = PlanStages(*level);
+        EXPECT_FALSE(legs.back().ok);
+        EXPECT_FALSE(legs.back().error.empty());
+    }
 }
 
 }  // namespace
