@@ -13,6 +13,9 @@ inline constexpr float kBallSpeed = 600.0f;  // PlayerController force scale
 
 // The board.
 inline constexpr float kWallHeight = 0.6f;
+// One floor level up: more than the ball's radius, so a step stops it unless a ramp leads up.
+inline constexpr float kStepHeight = 0.5f;
+inline constexpr int kMaxFloorLevel = 9;
 inline constexpr float kFallDetectorDepth = -4.0f;   // the "DetectorCaida" box's centre
 inline constexpr float kFallDetectorBorder = 40.0f;  // how far it reaches past the map
 

@@ -9,11 +9,20 @@
 // cell (col, row) covers x in [col - W/2, col + 1 - W/2] and z in [row - H/2, row + 1 - H/2]
 // for a map W columns wide and H rows long. Column 0 is the left edge; row 0 is the row
 // nearest the player, which is the LAST row written in the file. Positions given here are
-// cell centres on the floor top (y = 0); the builder adds heights (ball radius, coin hover).
+// cell centres on the floor's top; the builder adds heights over it (ball radius, coin hover).
+//
+// Heights. Each tile has a floor level, 0 to 9, one level being kStepHeight world units up
+// (level 0 is y = 0, so a file without heights is flat at y = 0). A ramp rises one level across
+// its tile towards its Slope side; its level is that of its low end. A step of a level is
+// higher than the ball's radius, so without a ramp it stops the ball like a wall one way and
+// drops it the other.
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "level/LevelConstants.h"
 #include "platform/core/Math.h"
 
 // What a cell of the map is. Ball start, coins and power-ups stand on Floor.
@@ -31,6 +40,27 @@ struct Cell {
     int row = 0;  // Z index, 0 = nearest the player
     bool operator==(const Cell&) const = default;
 };
+
+// How a tile's floor lies: flat, or a ramp that rises one level towards that side (north is
+// +row, up the screen; east is +col, right).
+enum class Slope : std::uint8_t { Flat, North, South, East, West };
+
+// The step from a tile to the side a ramp rises to.
+inline Cell RiseStep(Slope s) {
+    switch (s) {
+        case Slope::North:
+            return {0, 1};
+        case Slope::South:
+            return {0, -1};
+        case Slope::East:
+            return {1, 0};
+        case Slope::West:
+            return {-1, 0};
+        case Slope::Flat:
+            break;
+    }
+    return {0, 0};
+}
 
 // Kinds of items placed on floor cells. Later mechanisms join this list; each kind's
 // settings become typed fields of LevelItem, checked by the parser.
@@ -124,6 +154,11 @@ struct LevelData {
     int width = 0;   // columns, along X
     int height = 0;  // rows, along Z
     std::vector<Tile> tiles;
+    // Floor level and slope of each tile, row-major like tiles. Open space has the level of
+    // what floats over it (a platform's ends), else 0.
+    std::vector<std::uint8_t> levels;
+    std::vector<Slope> slopes;
+    bool hasHeights = false;  // the file has a heights block
 
     Cell ballStart;
     vx::Vector3 ballStartPosition{0.0f};
@@ -144,9 +179,72 @@ struct LevelData {
     }
     // Empty outside the map, so an edge of the map is an open edge.
     Tile At(Cell c) const { return Inside(c) ? tiles[c.row * width + c.col] : Tile::Empty; }
+    int LevelAt(Cell c) const {
+        return Inside(c) && !levels.empty() ? levels[c.row * width + c.col] : 0;
+    }
+    Slope SlopeAt(Cell c) const {
+        return Inside(c) && !slopes.empty() ? slopes[c.row * width + c.col] : Slope::Flat;
+    }
+    // The floor's height at a point of a cell, u and v from 0 to 1 across it along +X and +Z.
+    float FloorY(Cell c, float u, float v) const {
+        float rise = 0.0f;
+        switch (SlopeAt(c)) {
+            case Slope::North:
+                rise = v;
+                break;
+            case Slope::South:
+                rise = 1.0f - v;
+                break;
+            case Slope::East:
+                rise = u;
+                break;
+            case Slope::West:
+                rise = 1.0f - u;
+                break;
+            case Slope::Flat:
+                break;
+        }
+        return (static_cast<float>(LevelAt(c)) + rise) * LevelConstants::kStepHeight;
+    }
+    // The cell under a board point (x, z), which may lie outside the map.
+    Cell CellAt(float x, float z) const {
+        return {static_cast<int>(std::floor(x + static_cast<float>(width) * 0.5f)),
+                static_cast<int>(std::floor(z + static_cast<float>(height) * 0.5f))};
+    }
+    // The floor's height under a board point, as the cell there has it.
+    float FloorYAt(float x, float z) const {
+        const Cell c = CellAt(x, z);
+        return FloorY(c, x + static_cast<float>(width) * 0.5f - static_cast<float>(c.col),
+                      z + static_cast<float>(height) * 0.5f - static_cast<float>(c.row));
+    }
+    // The centre of a cell on its floor's top.
     vx::Vector3 CellCentre(Cell c) const {
-        return {static_cast<float>(c.col) + 0.5f - static_cast<float>(width) * 0.5f, 0.0f,
+        return {static_cast<float>(c.col) + 0.5f - static_cast<float>(width) * 0.5f,
+                FloorY(c, 0.5f, 0.5f),
                 static_cast<float>(c.row) + 0.5f - static_cast<float>(height) * 0.5f};
+    }
+    // The floor's height along the side of cell c that faces its neighbour in direction d
+    // (a unit step), at both ends of that side in the order of increasing X or Z.
+    std::pair<float, float> EdgeY(Cell c, Cell d) const {
+        if (d.col != 0) {
+            const float u = d.col > 0 ? 1.0f : 0.0f;
+            return {FloorY(c, u, 0.0f), FloorY(c, u, 1.0f)};
+        }
+        const float v = d.row > 0 ? 1.0f : 0.0f;
+        return {FloorY(c, 0.0f, v), FloorY(c, 1.0f, v)};
+    }
+    // Whether the ball can roll from cell a onto its neighbour b (a unit step away): both
+    // are ground (not open space or a wall) and b's floor is nowhere above a's along the side
+    // they share. Going down a step is one way: the way back is a wall.
+    bool CanRoll(Cell a, Cell b) const {
+        const Tile ta = At(a), tb = At(b);
+        if (ta == Tile::Empty || ta == Tile::Wall || tb == Tile::Empty || tb == Tile::Wall)
+            return false;
+        const Cell d{b.col - a.col, b.row - a.row};
+        const auto [a0, a1] = EdgeY(a, d);
+        const auto [b0, b1] = EdgeY(b, {-d.col, -d.row});
+        constexpr float kSame = 0.01f;
+        return b0 <= a0 + kSame && b1 <= a1 + kSame;
     }
     int Count(ItemKind kind) const {
         int n = 0;

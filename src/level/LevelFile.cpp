@@ -55,63 +55,78 @@ bool Parser::ReadLines() {
                     lineNo, static_cast<int>(i) + 1,
                     "unexpected control character " + Shown(line[i]) + "; expected plain text");
         }
-        if (inMap_ ? !MapLine(line, lineNo) : !OtherLine(line, lineNo)) return false;
+        if (block_ ? !BlockLine(line, lineNo) : !OtherLine(line, lineNo)) return false;
     }
-    if (inMap_)
-        return Fail(mapLine_, 1, "the map has no 'end'; expected a line 'end' after its last row");
+    if (block_)
+        return Fail(block_->startLine, 1,
+                    std::string(block_->what) + " has no 'end'; expected a line 'end' after its " +
+                        "last row");
     return true;
 }
 
-bool Parser::MapLine(std::string_view line, int lineNo) {
+// The two blocks of rows, map and heights, read alike.
+const Parser::Block Parser::kMapBlock{"the map", "map", "tiles", "a row of tiles", "the map row"};
+const Parser::Block Parser::kHeightsBlock{"the heights block", "heights", "heights",
+                                          "a row of heights", "the row of heights"};
+
+bool Parser::BlockLine(std::string_view line, int lineNo) {
+    const bool isMap = block_ == &map_;
+    std::vector<MapRow>& rows = isMap ? rows_ : heightRows_;
+    const Block& b = isMap ? kMapBlock : kHeightsBlock;
     std::size_t start = 0;
     while (start < line.size() && IsSpace(line[start])) ++start;
     if (start == line.size())
-        return Fail(lineNo, 1, "blank line inside the map; expected a row of tiles or 'end'");
+        return Fail(lineNo, 1,
+                    std::string("blank line inside ") + (isMap ? "the map" : "the heights") +
+                        "; expected " + b.row + " or 'end'");
     std::size_t stop = start;
     while (stop < line.size() && !IsSpace(line[stop])) ++stop;
     std::string_view word = line.substr(start, stop - start);
     if (IsLineWord(word))
         return Fail(lineNo, static_cast<int>(start) + 1,
-                    Quoted(word) + " inside the map (it starts at line " +
-                        std::to_string(mapLine_) + "); expected 'end' after the last row first");
+                    Quoted(word) + " inside " + (isMap ? "the map" : "the heights") +
+                        " (it starts at line " + std::to_string(block_->startLine) +
+                        "); expected 'end' after the last row first");
     std::size_t after = stop;
     while (after < line.size() && IsSpace(line[after])) ++after;
     if (after < line.size() && line[after] != '#')
         return Fail(lineNo, static_cast<int>(after) + 1,
-                    "unexpected " + Quoted(line.substr(after)) +
-                        " after the map row; expected a comment starting with '#' "
-                        "(rows have no spaces)");
+                    "unexpected " + Quoted(line.substr(after)) + " after " + b.rowName +
+                        "; expected a comment starting with '#' (rows have no spaces)");
     if (word == "end") {
-        if (rows_.empty())
+        if (rows.empty())
             return Fail(lineNo, static_cast<int>(start) + 1,
-                        "the map has no rows; expected rows of tiles between 'map' and 'end'");
-        inMap_ = false;
+                        std::string(b.what) + " has no rows; expected rows of " + b.unit +
+                            " between '" + b.opener + "' and 'end'");
+        block_ = nullptr;
         return true;
     }
     const int column = static_cast<int>(start) + 1;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (!IsTileChar(word[i]))
+        if (isMap ? !IsTileChar(word[i]) : !IsHeightChar(word[i]))
             return Fail(lineNo, column + static_cast<int>(i),
-                        "unknown tile " + Shown(word[i]) + "; expected one of " + kTileList);
+                        isMap ? "unknown tile " + Shown(word[i]) + "; expected one of " + kTileList
+                              : "unknown height " + Shown(word[i]) + "; expected " + kHeightList);
         if (static_cast<int>(i) >= LevelFile::kMaxMapSide)
             return Fail(lineNo, column + static_cast<int>(i),
-                        "the map is more than " + std::to_string(LevelFile::kMaxMapSide) +
-                            " tiles wide; expected at most " +
-                            std::to_string(LevelFile::kMaxMapSide));
+                        std::string(b.what) + " is more than " +
+                            std::to_string(LevelFile::kMaxMapSide) + " " + b.unit +
+                            " wide; expected at most " + std::to_string(LevelFile::kMaxMapSide));
     }
-    if (!rows_.empty() && word.size() != rows_.front().tiles.size()) {
-        const int want = static_cast<int>(rows_.front().tiles.size());
+    if (!rows.empty() && word.size() != rows.front().tiles.size()) {
+        const int want = static_cast<int>(rows.front().tiles.size());
         const int have = static_cast<int>(word.size());
         return Fail(lineNo, column + std::min(want, have),
-                    "this row has " + std::to_string(have) + " tiles but the first row has " +
-                        std::to_string(want) + "; expected every row to have " +
-                        std::to_string(want));
+                    "this row has " + std::to_string(have) + " " + b.unit +
+                        " but the first row has " + std::to_string(want) +
+                        "; expected every row to have " + std::to_string(want));
     }
-    if (static_cast<int>(rows_.size()) >= LevelFile::kMaxMapSide)
+    if (static_cast<int>(rows.size()) >= LevelFile::kMaxMapSide)
         return Fail(lineNo, column,
-                    "the map has more than " + std::to_string(LevelFile::kMaxMapSide) +
-                        " rows; expected at most " + std::to_string(LevelFile::kMaxMapSide));
-    rows_.push_back({word, lineNo, column});
+                    std::string(b.what) + " has more than " +
+                        std::to_string(LevelFile::kMaxMapSide) + " rows; expected at most " +
+                        std::to_string(LevelFile::kMaxMapSide));
+    rows.push_back({word, lineNo, column});
     return true;
 }
 
@@ -131,21 +146,28 @@ bool Parser::OtherLine(std::string_view line, int lineNo) {
     if (tokens.empty()) return true;
     const Token& word = tokens.front();
 
-    if (word.text == "map") {
-        if (mapLine_ != 0)
+    if (word.text == "map" || word.text == "heights") {
+        const bool isMap = word.text == "map";
+        BlockSeen& seen = isMap ? map_ : heights_;
+        if (seen.startLine != 0)
             return Fail(lineNo, word.column,
-                        "a second map; expected one map per file (the first starts at line " +
-                            std::to_string(mapLine_) + ")");
+                        std::string(isMap ? "a second map; expected one map"
+                                          : "a second heights block; expected one") +
+                            " per file (the first starts at line " +
+                            std::to_string(seen.startLine) + ")");
         if (tokens.size() > 1)
             return Fail(lineNo, tokens[1].column,
-                        "unexpected " + Quoted(tokens[1].text) +
-                            " after 'map'; expected the rows on the lines that follow");
-        mapLine_ = lineNo;
-        inMap_ = true;
+                        "unexpected " + Quoted(tokens[1].text) + " after '" +
+                            std::string(word.text) +
+                            "'; expected the rows on the lines that follow");
+        seen.startLine = lineNo;
+        seen.what = isMap ? kMapBlock.what : kHeightsBlock.what;
+        block_ = &seen;
         return true;
     }
     if (word.text == "end")
-        return Fail(lineNo, word.column, "'end' without a map; expected 'map' before it");
+        return Fail(lineNo, word.column,
+                    "'end' without a map; expected 'map' (or 'heights') before it");
     if (word.text == "name") return NameLine(body, tokens, lineNo);
     if (word.text == "level" || word.text == "three-star-time" || word.text == "unlocked" ||
         word.text == "interactable")
@@ -153,13 +175,14 @@ bool Parser::OtherLine(std::string_view line, int lineNo) {
     if (const ItemRule* rule = FindItem(word.text)) return ItemLine(*rule, tokens, lineNo);
     if (const MechanismRule* rule = FindMechanism(word.text))
         return MechanismLine(*rule, tokens, lineNo);
-    return Fail(lineNo, word.column,
-                "unknown line " + Quoted(word.text) +
-                    "; expected a header (level, name, three-star-time, unlocked, "
-                    "interactable), 'map', or an item (coin, powerup, laser, laser-button, "
-                    "gate, gate-button, plate, plate4, box, goal-lock, cannon, barrier, "
-                    "barrier-switch, trap-tile, safe-tile, platform, mover-button, turn-gate, "
-                    "turn-button, laser-slow-button, laser-reset)");
+    return Fail(
+        lineNo, word.column,
+        "unknown line " + Quoted(word.text) +
+            "; expected a header (level, name, three-star-time, unlocked, "
+            "interactable), 'map', 'heights', or an item (coin, powerup, laser, laser-button, "
+            "gate, gate-button, plate, plate4, box, goal-lock, cannon, barrier, "
+            "barrier-switch, trap-tile, safe-tile, platform, mover-button, turn-gate, "
+            "turn-button, laser-slow-button, laser-reset)");
 }
 
 bool Parser::FirstTime(HeaderSeen& seen, const Token& word, int lineNo) {
@@ -328,7 +351,7 @@ bool Parser::CheckHeader() {
         return Fail(1, 1,
                     "no 'three-star-time' line; expected the whole seconds for three stars, "
                     "e.g. 'three-star-time 25'");
-    if (mapLine_ == 0)
+    if (map_.startLine == 0)
         return Fail(1, 1, "no map; expected a line 'map', the rows of tiles, then 'end'");
     if (unlocked_.line == 0) level_.unlocked = level_.number == 1;
     return true;

@@ -33,12 +33,15 @@ bool Parser::BuildMap() {
             }
         }
     }
-    if (start.col < 0) return Fail(mapLine_, 1, "the map has no ball start; expected one 'S'");
-    if (goal.col < 0) return Fail(mapLine_, 1, "the map has no goal; expected one 'G'");
+    if (start.col < 0)
+        return Fail(map_.startLine, 1, "the map has no ball start; expected one 'S'");
+    if (goal.col < 0) return Fail(map_.startLine, 1, "the map has no goal; expected one 'G'");
     level_.ballStart = start;
-    level_.ballStartPosition = level_.CellCentre(start);
     level_.goal = goal;
+    if (!ShapeBoard()) return false;
+    level_.ballStartPosition = level_.CellCentre(start);
     level_.goalPosition = level_.CellCentre(goal);
+    for (LevelItem& item : level_.items) item.position = level_.CellCentre(item.cell);
     return true;
 }
 
@@ -95,7 +98,7 @@ std::vector<int> Parser::WalkingDistances() const {
         const int d = dist[c.row * level_.width + c.col];
         for (Cell n : {Cell{c.col - 1, c.row}, Cell{c.col + 1, c.row}, Cell{c.col, c.row - 1},
                        Cell{c.col, c.row + 1}}) {
-            if (level_.At(n) != Tile::Floor) continue;
+            if (level_.At(n) != Tile::Floor || !level_.CanRoll(c, n)) continue;
             int& dn = dist[n.row * level_.width + n.col];
             if (dn != INT_MAX) continue;
             dn = d + 1;
@@ -117,7 +120,8 @@ bool Parser::PlaceHoles() {
             const Cell* best = nullptr;
             int bestDist = INT_MAX;
             for (const Cell& n : around) {
-                if (level_.At(n) != Tile::Floor) continue;
+                // The ball comes back to rest: never onto a ramp.
+                if (level_.At(n) != Tile::Floor || level_.SlopeAt(n) != Slope::Flat) continue;
                 const int d = dist[n.row * level_.width + n.col];
                 if (!best || d < bestDist) {
                     best = &n;
@@ -129,7 +133,8 @@ bool Parser::PlaceHoles() {
                             "the hole at " + CellText(cell) +
                                 " has no floor beside it for its respawn point; expected "
                                 "floor ('.', 'S', 'c' or 'p') left or right of it, in front "
-                                "of it or behind it");
+                                "of it or behind it" +
+                                (level_.hasHeights ? std::string(", on a flat tile") : ""));
             LevelHole hole;
             hole.cell = cell;
             hole.position = level_.CellCentre(cell);

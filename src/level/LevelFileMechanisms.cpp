@@ -215,6 +215,7 @@ bool Parser::PlaceCells() {
                                 "a second cannon at " + CellText(mm.cell) + " (line " +
                                     std::to_string(level_.mechanisms[j].line) +
                                     "); expected one cannon a cell");
+            if (!CheckMechanismGround(mm)) return false;
             continue;
         }
         if (mm.kind == MechanismKind::Platform) {
@@ -236,8 +237,23 @@ bool Parser::PlaceCells() {
                                     CellText(mm.to) + " has no floor at " + CellText(c) +
                                     "; expected floor ('.') before and after its way, to "
                                     "get on and off");
+            if (level_.SlopeAt(before) != Slope::Flat || level_.SlopeAt(after) != Slope::Flat ||
+                level_.LevelAt(before) != level_.LevelAt(after))
+                return Fail(mm.line, 1,
+                            "the platform from " + CellText(mm.cell) + " to " + CellText(mm.to) +
+                                " joins " + CellText(before) + " and " + CellText(after) +
+                                ", which are not flat floor at one level; expected both ends "
+                                "flat and level, as the platform does not climb");
+            // It floats at the level of its ends, over the way it travels.
+            for (Cell c : mm.cells)
+                level_.levels[c.row * level_.width + c.col] =
+                    static_cast<std::uint8_t>(level_.LevelAt(before));
+            LevelMechanism& platform = level_.mechanisms[i];
+            platform.position =
+                (level_.CellCentre(platform.cell) + level_.CellCentre(platform.to)) * 0.5f;
             continue;
         }
+        if (!CheckMechanismGround(mm)) return false;
         const std::vector<Cell> cells = mm.cells.empty() ? std::vector<Cell>{mm.cell} : mm.cells;
         for (Cell c : cells) {
             const std::string taken = Occupant(c, i);

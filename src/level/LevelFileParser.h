@@ -18,6 +18,14 @@ inline constexpr const char* kTileList =
     "'c' coin, 'p' power-up";
 
 bool IsTileChar(char ch);
+
+// The heights block: a floor level or a ramp rising towards the side its arrow points to.
+inline constexpr const char* kHeightList =
+    "a floor level from '0' to '9', a ramp rising up the screen '^', down 'v', right '>' or "
+    "left '<', or '-' where the map has nothing";
+bool IsHeightChar(char ch);
+// The slope of a ramp character, Flat for the rest.
+Slope SlopeOf(char ch);
 Tile TileOf(char ch);
 const char* TileWords(Tile t);
 
@@ -108,6 +116,11 @@ struct HeaderSeen {
     int line = 0;
 };
 
+struct BlockSeen {
+    int startLine = 0;  // of its opening word
+    const char* what = "";
+};
+
 class Parser {
 public:
     Parser(std::string_view text, std::string_view source, int expectedNumber)
@@ -123,7 +136,16 @@ private:
     int LineOf(Cell c) const { return rows_[level_.height - 1 - c.row].line; }
     int ColumnOf(Cell c) const { return rows_[level_.height - 1 - c.row].column + c.col; }
     bool ReadLines();
-    bool MapLine(std::string_view line, int lineNo);
+    // Words of a block's messages.
+    struct Block {
+        const char* what;     // "the map"
+        const char* opener;   // "map"
+        const char* unit;     // "tiles"
+        const char* row;      // "a row of tiles"
+        const char* rowName;  // "the map row"
+    };
+    static const Block kMapBlock, kHeightsBlock;
+    bool BlockLine(std::string_view line, int lineNo);
     bool OtherLine(std::string_view line, int lineNo);
     bool FirstTime(HeaderSeen& seen, const Token& word, int lineNo);
     bool NameLine(std::string_view body, const std::vector<Token>& tokens, int lineNo);
@@ -139,6 +161,16 @@ private:
     static bool KeyAllowed(std::string_view keys, std::string_view key);
     bool CheckHeader();
     bool BuildMap();
+    // Levels and ramps from the heights block; every ramp joins ground below and above it.
+    bool ShapeBoard();
+    bool ResolveRamp(Cell cell);
+    // Where a cell's height was written.
+    int HeightLineOf(Cell c) const { return heightRows_[level_.height - 1 - c.row].line; }
+    int HeightColumnOf(Cell c) const {
+        return heightRows_[level_.height - 1 - c.row].column + c.col;
+    }
+    // Mechanisms stand on flat floor, a run of them on one level.
+    bool CheckMechanismGround(const LevelMechanism& mm);
     void AddItem(ItemKind kind, Cell cell, int line);
     bool PlaceListedItems();
     // Steps over floor from the ball start, for choosing respawn points on the side the
@@ -169,9 +201,10 @@ private:
     LevelData level_;
 
     HeaderSeen number_, name_, threeStar_, unlocked_, interactable_;
-    int mapLine_ = 0;
-    bool inMap_ = false;
+    BlockSeen map_, heights_;
+    BlockSeen* block_ = nullptr;  // the block being read
     std::vector<MapRow> rows_;
+    std::vector<MapRow> heightRows_;
     std::vector<ListedItem> listed_;
     std::vector<ListedMechanism> listedMechanisms_;
 };

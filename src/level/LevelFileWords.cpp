@@ -14,6 +14,25 @@ bool IsTileChar(char ch) {
     return std::string_view(".-#O~GScp").find(ch) != std::string_view::npos;
 }
 
+bool IsHeightChar(char ch) {
+    return (ch >= '0' && ch <= '9') || std::string_view("^v<>-").find(ch) != std::string_view::npos;
+}
+
+Slope SlopeOf(char ch) {
+    switch (ch) {
+        case '^':
+            return Slope::North;
+        case 'v':
+            return Slope::South;
+        case '>':
+            return Slope::East;
+        case '<':
+            return Slope::West;
+        default:
+            return Slope::Flat;
+    }
+}
+
 Tile TileOf(char ch) {
     switch (ch) {
         case '-':
@@ -145,9 +164,9 @@ const ItemRule* FindItem(std::string_view word) {
 
 // Words that begin a line outside the map.
 bool IsLineWord(std::string_view word) {
-    return word == "map" || word == "level" || word == "name" || word == "three-star-time" ||
-           word == "unlocked" || word == "interactable" || FindItem(word) != nullptr ||
-           FindMechanism(word) != nullptr;
+    return word == "map" || word == "heights" || word == "level" || word == "name" ||
+           word == "three-star-time" || word == "unlocked" || word == "interactable" ||
+           FindItem(word) != nullptr || FindMechanism(word) != nullptr;
 }
 
 const char* ItemWords(ItemKind kind) {

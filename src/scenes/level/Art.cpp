@@ -85,6 +85,9 @@ struct Art {
     MeshPtr floorTile, wallBlock, baseBlock, holeTop, holeBase, holeTube, goalRing, goalTube,
         goalCupDisc, goalBeamTube, waterCell, poolFloor, coinMesh, gemMesh, gemRingMesh, ballMesh;
     SpritePtr shadowSprite, glowSprite, haloSprite;
+    // Under a tile of each floor level: the column from the board's underside up to the tile,
+    // and for holes and the goal the same with the hole through it and its inside.
+    std::array<MeshPtr, kMaxFloorLevel + 1> column, holeColumn, holeColumnTube;
 };
 
 MaterialPtr NewMaterial(const char* name, Color color, float smoothness = 0.3f) {
@@ -148,6 +151,17 @@ const Art& LevelArt() {
             a.goalBeamTube->colors[i] =
                 Color(1, 1, 1, a.goalBeamTube->vertices[i].y < -0.5f * kGoalBeamHeight ? 1 : 0);
         a.goalBeamTube->MarkChanged();
+        for (int lv = 0; lv <= kMaxFloorLevel; ++lv) {
+            const float h = kBaseThickness + static_cast<float>(lv) * kStepHeight;
+            a.column[static_cast<size_t>(lv)] =
+                lv == 0 ? a.baseBlock
+                        : WithoutUnderside(*Meshes::ChamferedBox(Vector3(1.0f, h, 1.0f), 0.02f));
+            a.holeColumn[static_cast<size_t>(lv)] =
+                lv == 0 ? a.holeBase : Meshes::SquareWithHole(1.0f, kHoleRadius, h, kHoleSides);
+            a.holeColumnTube[static_cast<size_t>(lv)] =
+                lv == 0 ? a.holeTube
+                        : Meshes::InnerTube(kHoleRadius - 0.005f, kTileThickness + h, kHoleSides);
+        }
         a.waterCell = Meshes::Plane(1.0f, 1.0f, 6, 6);
         a.poolFloor = Meshes::Box(Vector3(1.0f, 0.14f, 1.0f));
 
@@ -231,6 +245,45 @@ void Place(Mesh& into, const Mesh& piece, const Vector3& at, float turnDegrees, 
     for (size_t i = first; i < into.uv.size(); ++i) into.uv[i] += uvShift;
 }
 
+// A ramp's tile: the flat tile leaned so it rises one step across the cell towards `rise`.
+void PlaceRamp(Mesh& into, const Mesh& piece, const Vector3& at, Cell rise, float turnDegrees,
+               const Color& tint, const Vector2& uvShift) {
+    const Vector3 w =
+        ToWorld(Vector3(static_cast<float>(rise.col), 0.0f, static_cast<float>(rise.row)));
+    Matrix4 lean(1.0f);
+    lean[0][1] = kStepHeight * w.x;
+    lean[2][1] = kStepHeight * w.z;
+    const size_t first = into.vertices.size();
+    into.Append(piece,
+                glm::translate(Matrix4(1.0f), at) * lean *
+                    glm::rotate(Matrix4(1.0f), turnDegrees * Mathf::Deg2Rad, Vector3(0, 1, 0)),
+                tint);
+    for (size_t i = first; i < into.uv.size(); ++i) into.uv[i] += uvShift;
+}
+
+// The column under a tile of the cell, its top following the cell's floor one tile thickness
+// down (a ramp's column is cut along its slope).
+void PlaceColumn(Mesh& into, const Mesh& column, const LevelData& level, Cell cell,
+                 const Vector2& uvShift, float drop = 0.0f) {
+    const float lowTop =
+        static_cast<float>(level.LevelAt(cell)) * kStepHeight - kTileThickness - drop;
+    const float bottom = -kTileThickness - kBaseThickness - drop;
+    Vector3 at = ToWorld(level.CellCentre(cell));
+    at.y = (lowTop + bottom) * 0.5f;
+    const size_t first = into.vertices.size();
+    Place(into, column, at, 0, Color::White(), uvShift);
+    if (level.SlopeAt(cell) == Slope::Flat) return;
+    const Vector3 corner = level.CellCentre(cell) - Vector3(0.5f, 0.0f, 0.5f);
+    const float low = static_cast<float>(level.LevelAt(cell)) * kStepHeight;
+    for (size_t i = first; i < into.vertices.size(); ++i) {
+        Vector3& v = into.vertices[i];
+        if (v.y < lowTop - 0.001f) continue;
+        const Vector3 p = LevelScene::FromWorld(v);
+        v.y += level.FloorY(cell, Mathf::Clamp01(p.x - corner.x), Mathf::Clamp01(p.z - corner.z)) -
+               low;
+    }
+}
+
 SceneObject* Drawn(const char* name, SceneObject* parent, MeshPtr mesh, MaterialPtr material,
                    bool castShadows = true) {
     SceneObject* o = SceneObject::Create(name, parent);
@@ -247,41 +300,45 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
          water = std::make_shared<Mesh>(), pool = std::make_shared<Mesh>();
     for (int row = 0; row < level.height; ++row)
         for (int col = 0; col < level.width; ++col) {
-            const Tile t = level.At({col, row});
+            const Cell cell{col, row};
+            const Tile t = level.At(cell);
             if (t == Tile::Empty) continue;
-            const Vector3 c = ToWorld(level.CellCentre({col, row}));
+            const Vector3 c = ToWorld(level.CellCentre(cell));
+            const size_t lv = static_cast<size_t>(level.LevelAt(cell));
             const float shade = 0.9f + 0.16f * CellRandom(col, row, 1);
             const Color tint(shade, shade * (0.97f + 0.05f * CellRandom(col, row, 2)),
                              shade * 0.97f);
             const Vector2 uvShift(CellRandom(col, row, 3), CellRandom(col, row, 4));
             // Parquet: the grain turns from one tile to the next.
             const float turn = (col + row) % 2 ? 90.0f : 0.0f;
-            const Vector3 baseAt = c + Vector3(0, -kTileThickness - kBaseThickness * 0.5f, 0);
             switch (t) {
                 case Tile::Floor:
-                    Place(*floor, *art.floorTile, c, turn, tint, uvShift);
-                    Place(*base, *art.baseBlock, baseAt, 0, Color::White(), uvShift);
+                    if (level.SlopeAt(cell) == Slope::Flat)
+                        Place(*floor, *art.floorTile, c, turn, tint, uvShift);
+                    else
+                        PlaceRamp(*floor, *art.floorTile, c, RiseStep(level.SlopeAt(cell)), turn,
+                                  tint, uvShift);
+                    PlaceColumn(*base, *art.column[lv], level, cell, uvShift);
                     break;
                 case Tile::Wall:
                     Place(*walls, *art.wallBlock, c + Vector3(0, kWallHeight * 0.5f, 0), turn, tint,
                           uvShift);
-                    Place(*base, *art.baseBlock, baseAt, 0, Color::White(), uvShift);
+                    PlaceColumn(*base, *art.column[lv], level, cell, uvShift);
                     break;
                 case Tile::Hole:
                 case Tile::Goal:
                     Place(*floor, *art.holeTop, c, 0, tint, uvShift);
-                    Place(*base, *art.holeBase, c + Vector3(0, -kTileThickness, 0), 0,
+                    Place(*base, *art.holeColumn[lv], c + Vector3(0, -kTileThickness, 0), 0,
                           Color::White(), uvShift);
                     if (t == Tile::Hole)
-                        Place(*holes, *art.holeTube, c + Vector3(0, 0.001f, 0), 0, Color::White(),
-                              {});
+                        Place(*holes, *art.holeColumnTube[lv], c + Vector3(0, 0.001f, 0), 0,
+                              Color::White(), {});
                     break;
                 case Tile::Water:
                     Place(*water, *art.waterCell, c + Vector3(0, kWaterLevel, 0), 0, Color::White(),
                           {});
                     Place(*pool, *art.poolFloor, c + Vector3(0, -0.37f, 0), 0, tint, uvShift);
-                    Place(*base, *art.baseBlock, baseAt + Vector3(0, -0.02f, 0), 0, Color::White(),
-                          uvShift);
+                    PlaceColumn(*base, *art.column[lv], level, cell, uvShift, 0.02f);
                     break;
                 case Tile::Empty:
                     break;
@@ -290,7 +347,8 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
     // The flat floor only receives shadows; walls and what stands on the board cast them.
     SceneObject* art3d = SceneObject::Create("BoardArt", board);
     if (!floor->vertices.empty()) Drawn("FloorTiles", art3d, floor, look.floor, false);
-    if (!base->vertices.empty()) Drawn("BoardBase", art3d, base, look.base, false);
+    // Raised columns shade the floor below them.
+    if (!base->vertices.empty()) Drawn("BoardBase", art3d, base, look.base, level.hasHeights);
     if (!walls->vertices.empty()) Drawn("Walls", art3d, walls, look.wall);
     if (!holes->vertices.empty()) Drawn("HoleWalls", art3d, holes, art.holeInside, false);
     if (!pool->vertices.empty()) Drawn("PoolFloor", art3d, pool, look.pool, false);
@@ -437,7 +495,11 @@ SceneObject* DrawSkyLightAndCamera(const LevelData& level) {
     Bounds b;
     b.Encapsulate(ToWorld(
         Vector3(-level.width * 0.5f, -kTileThickness - kBaseThickness, -level.height * 0.5f)));
-    b.Encapsulate(ToWorld(Vector3(level.width * 0.5f, kWallHeight, level.height * 0.5f)));
+    int highest = 0;
+    for (std::uint8_t lv : level.levels) highest = std::max(highest, static_cast<int>(lv));
+    b.Encapsulate(
+        ToWorld(Vector3(level.width * 0.5f, kWallHeight + static_cast<float>(highest) * kStepHeight,
+                        level.height * 0.5f)));
     frame->bounds = b;
     const float pitch = 60.0f * Mathf::Deg2Rad;  // below the horizon
     frame->viewDirection = ToWorld(Vector3(0.0f, -std::sin(pitch), std::cos(pitch)));
