@@ -79,12 +79,23 @@ TEST_F(LevelScenes, EveryShippedLevelHoldsWhatTheControllerLooksUp) {
         EXPECT_EQ(goal->tag(), "DetectorMeta");
         EXPECT_NE(SceneObject::FindWithTag("DetectorCaida"), nullptr);
         // The goal's pull; a locked goal keeps it switched off until its button is pressed.
-        bool locked = false;
+        // A lid that opens with a gate keeps the pull's trigger off instead, until the lid
+        // has gone.
+        bool locked = false, withGate = false;
         for (const LevelMechanism& m : file.level->mechanisms)
-            locked = locked || m.kind == MechanismKind::GoalLock;
+            if (m.kind == MechanismKind::GoalLock) {
+                locked = true;
+                withGate = m.target >= 0;
+            }
         const auto pulls = SceneObject::FindGameObjectsWithTag("HoleAttractorMeta", true);
         ASSERT_EQ(pulls.size(), 1u);
-        EXPECT_EQ(pulls.front()->activeSelf(), !locked);
+        if (withGate) {
+            const auto* trigger = pulls.front()->GetComponent<CapsuleCollider>();
+            ASSERT_NE(trigger, nullptr);
+            EXPECT_FALSE(trigger->enabled());
+        } else {
+            EXPECT_EQ(pulls.front()->activeSelf(), !locked);
+        }
         EXPECT_NE(SceneObject::FindWithTag("StageCanvas"), nullptr);
         EXPECT_NE(SceneObject::Find("Canvas"), nullptr);
         // Each hole's second child marks its respawn point on the floor beside it.
