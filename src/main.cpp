@@ -11,10 +11,11 @@
 #include "tools/AutoPlayScenario.h"
 
 int main(int argc, char** argv) {
-    bool autoplay = false, dataDir = false;
+    bool autoplay = false, dataDir = false, headless = false;
     for (int i = 1; i < argc; ++i) {
         autoplay |= std::string_view(argv[i]) == "--autoplay";
         dataDir |= std::string_view(argv[i]) == "--data-dir";
+        headless |= std::string_view(argv[i]) == "--headless";
     }
     // An automated run without --data-dir must not open the player's own saved data, not
     // even the empty store the command line opens before it hands over.
@@ -35,13 +36,14 @@ int main(int argc, char** argv) {
     game.registerScenes = RegisterScenes;
     game.registerScenarioCommands = RegisterGameScenarioCommands;
     game.options = {{"--autoplay", "N|all",
-                     "The automated player clears level N, or every shipped level, headless; "
-                     "one line a level; exit 0 when every level was cleared."},
+                     "The automated player clears level N, or every shipped level; one line a "
+                     "level; exit 0 when every level was cleared. Without --headless it plays in "
+                     "the window at real speed, each level ending on its panel."},
                     {"--figures", "",
                      "With --autoplay: also print the measured ramp, a table a stage (route, "
                      "narrowest path, hazards passed, mechanisms used, difficulty)."}};
-    game.customRun = [dataDir](const std::vector<std::string>& args) {
-        return AutoPlay::RunCommandLine(args, dataDir);
+    game.customRun = [dataDir, headless](const std::vector<std::string>& args) {
+        return AutoPlay::RunCommandLine(args, dataDir, !headless);
     };
     const int code = vx::RunMain(argc, argv, game);
     if (scratch) AutoPlay::EndScratch();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include "level/LevelNumbers.h"
 #include "level/StageThemes.h"
 #include "platform/app/HeadlessHost.h"
+#include "platform/app/WindowHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -127,7 +129,10 @@ void EndScratch() {
 
 namespace {
 
-AutoPlayResult PlayInFreshFolder(int level, bool dataDirGiven) {
+// How long a watched run shows the panel that ended a level.
+constexpr double kShowPanelSeconds = 4.0;
+
+AutoPlayResult PlayInFreshFolder(int level, bool dataDirGiven, WindowHost* window) {
     fs::path dir;
     if (!dataDirGiven) {
         dir = FreshDataDir(level);
@@ -135,7 +140,8 @@ AutoPlayResult PlayInFreshFolder(int level, bool dataDirGiven) {
         PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
     }
     HeadlessHost host;
-    AutoPlayResult r = PlayLevel(level, host);
+    AutoPlayResult r =
+        window ? PlayLevel(level, *window, 180.0f, kShowPanelSeconds) : PlayLevel(level, host);
     Engine::Get().Reset();
     if (!dir.empty()) {
         PreferenceStore::CloseInstance();
@@ -168,9 +174,19 @@ void PrintFigures(const std::vector<AutoPlayResult>& results) {
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
+int RunCommandLine(const std::vector<std::string>& given, bool dataDirGiven, bool inWindow) {
+    std::vector<std::string> args = given;
     auto it = std::find(args.begin(), args.end(), "--autoplay");
     if (it == args.end()) return -1;
+    WindowOptions windowOptions;
+    if (inWindow) {
+        std::string why;
+        if (!TakeWindowOptions(args, windowOptions, why)) {
+            std::fprintf(stderr, "vexol: %s (see --help)\n", why.c_str());
+            return 2;
+        }
+        it = std::find(args.begin(), args.end(), "--autoplay");
+    }
     if (it + 1 == args.end()) {
         std::fprintf(stderr, "vexol: --autoplay needs a level number or \"all\"\n");
         return 2;
@@ -200,8 +216,23 @@ int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
     }
     if (!std::getenv("VEXOL_LOG")) Log::SetLevel(LogLevel::Warning);
 
+    // Watching: one window for the whole run, the levels played in it one after another.
+    std::unique_ptr<WindowHost> window;
+    if (inWindow) {
+        window = std::make_unique<WindowHost>(windowOptions);
+        std::string why;
+        if (!window->Open(&why)) {
+            std::fprintf(stderr,
+                         "vexol: cannot open a window: %s\n"
+                         "vexol: to play without a display, use --headless\n",
+                         why.c_str());
+            return 1;
+        }
+    }
+    WindowHost* watch = window.get();
+
     if (what != "all") {
-        AutoPlayResult r = PlayInFreshFolder(one, dataDirGiven);
+        AutoPlayResult r = PlayInFreshFolder(one, dataDirGiven, watch);
         EndIfStopped();
         if (r.refused) {
             std::fprintf(stderr, "vexol: %s\n", r.outcome.c_str());
@@ -220,7 +251,7 @@ int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven) {
     results.reserve(levels.size());
     bool refused = false;
     for (int n : levels) {
-        results.push_back(PlayInFreshFolder(n, dataDirGiven));
+        results.push_back(PlayInFreshFolder(n, dataDirGiven, watch));
         EndIfStopped();
         const AutoPlayResult& r = results.back();
         if (r.refused) std::fprintf(stderr, "vexol: %s\n", r.outcome.c_str());

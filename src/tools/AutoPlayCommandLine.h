@@ -10,7 +10,9 @@ namespace AutoPlay {
 // The command line's `--autoplay N|all`. Returns -1 when args hold no --autoplay, else the
 // exit code: 0 when every level played was cleared, 1 when one was not, 2 for a bad
 // argument. Without dataDirGiven each level runs in a fresh temporary data folder.
-int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven);
+// inWindow (no --headless): the levels play in a window at real speed, each ending on its
+// panel for a few seconds; args may then hold the window's options (--size, --fullscreen).
+int RunCommandLine(const std::vector<std::string>& args, bool dataDirGiven, bool inWindow = false);
 
 // An automated run without --data-dir keeps everything in one scratch folder of its own,
 // TMPDIR/vexol-autoplay-PID (each level in a fresh folder inside), so the player's saved

@@ -1,5 +1,6 @@
 #include "tools/AutoPlayRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "level/LevelFile.h"
 #include "level/LevelNumbers.h"
 #include "platform/app/HeadlessHost.h"
+#include "platform/app/WindowHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
@@ -39,30 +41,99 @@ bool StopRequested() {
     return stopRequested != 0;
 }
 
-AutoPlayResult PlayLevel(int number, HeadlessHost& host, float maxGameSeconds) {
+namespace {
+
+// The frames of a run: headless, as fast as the machine goes, each a fixed 1/60 s.
+class HeadlessFrames {
+public:
+    explicit HeadlessFrames(HeadlessHost& host) : host_(host), start_(host.framesRun()) {}
+    template <class Pred>
+    bool RunUntil(Pred pred, double maxRealSeconds) {
+        return host_.RunUntil(pred, maxRealSeconds);
+    }
+    double Seconds() const {
+        return static_cast<double>(host_.framesRun() - start_) * host_.frameSeconds();
+    }
+
+private:
+    HeadlessHost& host_;
+    long start_;
+};
+
+// The frames of a run in the window, at real speed. Closing the window stops the run as a
+// stop signal does.
+class WindowFrames {
+public:
+    explicit WindowFrames(WindowHost& host)
+        : host_(host), start_(std::chrono::steady_clock::now()) {}
+    template <class Pred>
+    bool RunUntil(Pred pred, double maxRealSeconds) {
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(std::max(0.0, maxRealSeconds));
+        while (!pred()) {
+            if (StopRequested() || std::chrono::steady_clock::now() >= until) return false;
+            if (!host_.PacedStep()) RequestStop();
+        }
+        return true;
+    }
+    double Seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    WindowHost& host_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// The level file of a number, or why it cannot be played.
+std::shared_ptr<const LevelData> LoadLevel(int number, AutoPlayResult& refusal) {
     const fs::path path = LevelFile::PathForLevel(number);
+    refusal.level = number;
+    refusal.refused = true;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
-        AutoPlayResult r;
-        r.level = number;
-        r.outcome = "no level file " + path.string();
-        r.refused = true;
-        return r;
+        refusal.outcome = "no level file " + path.string();
+        return nullptr;
     }
     LevelFileResult loaded = LevelFile::Load(path);
     if (!loaded.ok()) {
-        AutoPlayResult r;
-        r.level = number;
-        r.outcome = loaded.error.ToString();
-        r.refused = true;
-        return r;
+        refusal.outcome = loaded.error.ToString();
+        return nullptr;
     }
-    return PlayLevel(std::make_shared<const LevelData>(std::move(*loaded.level)), host,
-                     maxGameSeconds);
+    return std::make_shared<const LevelData>(std::move(*loaded.level));
+}
+
+template <class Frames>
+AutoPlayResult Play(std::shared_ptr<const LevelData> data, Frames frames, float maxGameSeconds,
+                    const std::function<void()>& eachFrame, double showPanelSeconds);
+
+}  // namespace
+
+AutoPlayResult PlayLevel(int number, HeadlessHost& host, float maxGameSeconds) {
+    AutoPlayResult refusal;
+    auto data = LoadLevel(number, refusal);
+    if (!data) return refusal;
+    return Play(std::move(data), HeadlessFrames(host), maxGameSeconds, {}, 0.0);
+}
+
+AutoPlayResult PlayLevel(int number, WindowHost& window, float maxGameSeconds,
+                         double showPanelSeconds) {
+    AutoPlayResult refusal;
+    auto data = LoadLevel(number, refusal);
+    if (!data) return refusal;
+    return Play(std::move(data), WindowFrames(window), maxGameSeconds, {}, showPanelSeconds);
 }
 
 AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& host,
                          float maxGameSeconds, const std::function<void()>& eachFrame) {
+    return Play(std::move(data), HeadlessFrames(host), maxGameSeconds, eachFrame, 0.0);
+}
+
+namespace {
+
+template <class Frames>
+AutoPlayResult Play(std::shared_ptr<const LevelData> data, Frames frames, float maxGameSeconds,
+                    const std::function<void()>& eachFrame, double showPanelSeconds) {
     AutoPlayResult r;
     if (!data) {
         r.outcome = "no level";
@@ -75,7 +146,6 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
     r.threeStarTime = data->maxTimeFor3Stars;
 
     const auto wallStart = std::chrono::steady_clock::now();
-    const long framesStart = host.framesRun();
     // A reset drops the scene, its pending loads and every scheduled call of the last run.
     Engine::Get().Reset();
     Input::Reset();
@@ -108,7 +178,7 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
         player->trace = trace && *trace && std::string(trace) != "0";
     }
     RouteRecorder recorder(*data);
-    host.RunUntil(
+    frames.RunUntil(
         [&] {
             if (fih && !fih->countIn)
                 recorder.Sample(LevelScene::FromWorld(fih->transform()->position()));
@@ -122,7 +192,9 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
     if (player && !player->finished) player->outcome = StopRequested() ? "stopped" : "stuck";
     // A clear ends when its panel shows what was saved.
     if (player && player->cleared && fih)
-        host.RunUntil([&] { return !fih || fih->gameIsSaved || StopRequested(); }, 10.0);
+        frames.RunUntil([&] { return !fih || fih->gameIsSaved || StopRequested(); }, 10.0);
+    // A watcher sees the cleared (or fail) panel before the run moves on.
+    if (showPanelSeconds > 0.0) frames.RunUntil([] { return StopRequested(); }, showPanelSeconds);
     if (player) {
         r.cleared = player->cleared;
         r.outcome = player->outcome;
@@ -140,11 +212,13 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> data, HeadlessHost& ho
         }
     }
     r.figures = recorder.Figures();
-    r.simulatedSeconds = static_cast<double>(host.framesRun() - framesStart) * host.frameSeconds();
+    r.simulatedSeconds = frames.Seconds();
     r.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return r;
 }
+
+}  // namespace
 
 std::string FormatLine(const AutoPlayResult& r) {
     char buf[256];

@@ -10,6 +10,7 @@
 
 namespace vx {
 class HeadlessHost;
+class WindowHost;
 }  // namespace vx
 
 // One level played from its count-in.
@@ -42,6 +43,10 @@ namespace AutoPlay {
 // saved in the preference store that is open, as a player's clear would be: the level's
 // three-star time is first written where the level list puts it.
 AutoPlayResult PlayLevel(int number, vx::HeadlessHost& host, float maxGameSeconds = 180.0f);
+// The same in an open window at real speed, to watch: the count-in, the run, then the panel
+// that ends it shown for showPanelSeconds. Closing the window stops the run (RequestStop).
+AutoPlayResult PlayLevel(int number, vx::WindowHost& window, float maxGameSeconds,
+                         double showPanelSeconds);
 // The same for level data from anywhere, played as scene "Level" + level->number. eachFrame,
 // when given, runs before every frame (tests disturb the ball with it).
 AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> level, vx::HeadlessHost& host,

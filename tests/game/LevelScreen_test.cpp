@@ -175,6 +175,26 @@ TEST_F(LevelScreen, ControllerPanelsShowOverTheBoard) {
     EXPECT_LT(std::abs(slot.r - slot.b), 60);
 }
 
+// Without --headless the automated player plays in a window at real speed: the window shows
+// the count-in, the run and the cleared panel, then the run ends as a headless one does, with
+// the same line, and the clear is saved in the data folder as a player's would be. Without a
+// display it says how to play headless.
+TEST_F(LevelScreen, AutoplayWithoutHeadlessPlaysInTheWindow) {
+    if (!NeedDisplay()) GTEST_SKIP() << skipWhy;
+    std::string out;
+    ASSERT_EQ(RunGame("--autoplay 1 --size 360x640", out), 0) << out;
+    EXPECT_NE(out.find("level 1: cleared"), std::string::npos) << out;
+    EXPECT_NE(out.find(", stars "), std::string::npos) << out;
+    {
+        PreferenceStore saved(dir / "data" / "prefs.sqlite3");
+        EXPECT_GE(saved.GetInt("Level1_stars"), 1);
+        EXPECT_EQ(saved.GetInt("Level2"), 1) << "the next level opened";
+    }
+    EXPECT_EQ(RunGame("--autoplay 1", out, ":9999"), 1) << out;
+    EXPECT_NE(out.find("use --headless"), std::string::npos) << out;
+    EXPECT_EQ(RunGame("--autoplay 1 --size big", out), 2) << out;
+}
+
 // The power-up chip under the coins reads over any board or sky: a dark body behind gold and
 // white type. After the goal the coin chip goes with its count, so no empty chip stays in the
 // corner behind the cleared panel.
