@@ -84,6 +84,7 @@ BuiltLevel Build(Scene&, const LevelData& level) {
     auto* clear = camera->AddComponent<HudClearance>();
     clear->canvas = topBar->GetComponentInParent<Canvas>();
     clear->bandHeight = topBar->rectTransform()->sizeDelta.y;
+    LevelParts::BuildRouteHelper(level, fih);
     SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
     SceneObject::Create("TakeScreenShot")->AddComponent<TakeScreenShot>();
 

@@ -365,7 +365,7 @@ SceneObject* BuildRankings(SceneObject* parent, ButtonManager* bm) {
     Rounded(stats, kRowTint, 0.6f)->raycastTarget = false;
     Text* heading = Caption("StatisticsTitle", stats, "Statistics", 56, kGold);
     Centre(heading->sceneObject(), {0.5f, 1.0f}, {0, -60}, {800, 80});
-    // Captions and values are two labels of nine lines each with the same font and spacing,
+    // Captions and values are two labels of ten lines each with the same font and spacing,
     // so each value stays on its caption's line.
     Text* captions = Label("StatsCaptions", stats, "", 40, kSoftWhite, TextAlignment::UpperLeft);
     captions->fontStyle = FontStyle::Normal;
@@ -373,7 +373,8 @@ SceneObject* BuildRankings(SceneObject* parent, ButtonManager* bm) {
     Place(captions->sceneObject(), {0.0f, 1.0f}, {40, -120}, {560, 740});
     TranslateLines(captions, {"StatPlayedTime", "StatLevelsPlayed", "StatStars",
                               "StatCoinsCollected", "StatCoinsSpent", "StatFallsInHole",
-                              "StatFallsInWater", "StatCannonHits", "StatCredits"});
+                              "StatFallsInWater", "StatCannonHits", "StatHintsUsed",
+                              "StatCredits"});
     Text* values = Label("StatsText", stats, "", 40, Color::White(), TextAlignment::UpperRight);
     values->lineSpacing = 1.5f;
     Place(values->sceneObject(), {1.0f, 1.0f}, {-40, -120}, {300, 740});

@@ -133,6 +133,7 @@ void GlobalSettings::Reset() {
     DefaultInt(store, SavedKeys::TotalFallsInHole, 0);
     DefaultInt(store, SavedKeys::TotalFallsInWater, 0);
     DefaultInt(store, SavedKeys::TotalHitsByCannon, 0);
+    DefaultInt(store, SavedKeys::HintsUsed, 0);
     DefaultFloat(store, SavedKeys::CalibrationX, 0.0f);
     DefaultFloat(store, SavedKeys::CalibrationY, 0.0f);
     DefaultInt(store, SavedKeys::LevelCountToShowRateUsDialog, 0);

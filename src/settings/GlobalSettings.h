@@ -69,6 +69,9 @@ public:
     bool mustShowSkinBuyGlobe = true;
     int lives = 20;
     int levelsCompletedInRow = 0;
+    // The level whose route hint was taken; it stays drawn there until the level is
+    // cleared or another level is played. 0: none.
+    int routeHintLevel = 0;
     int lastPlayedStage = 1;
     int totalStars = 0;
     int totalStarsInStage1 = 0;

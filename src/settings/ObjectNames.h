@@ -35,6 +35,7 @@ inline constexpr std::string_view DetectorMeta = "DetectorMeta";
 // Children of "StageCanvas" the level controller finds by name.
 inline constexpr std::string_view Arrows = "Arrows";
 inline constexpr std::string_view LogoInPanel = "LogoInPanel";
+inline constexpr std::string_view HintButton = "HintButton";  // the route helper's offer
 inline constexpr std::string_view CoinsParticles = "CoinsParticles";
 inline constexpr std::string_view BestTimeMsg = "BestTimeMsg";
 inline constexpr std::string_view TextLosePause = "TextLosePause";

@@ -37,6 +37,8 @@ inline constexpr std::string_view Music = "Music";
 inline constexpr std::string_view RateUs = "RateUs";
 inline constexpr std::string_view Total_coins = "Total_coins";
 inline constexpr std::string_view Current_Lives = "Current_Lives";
+// Route hints taken in levels (statistics).
+inline constexpr std::string_view HintsUsed = "HintsUsed";
 
 // "LastUnlockedLevelStage" + stage (1 to 4).
 inline std::string LastUnlockedLevelStage(int stage) {
@@ -55,6 +57,10 @@ inline std::string LevelBestTime(int n) {
 }
 inline std::string LevelStars(int n) {
     return Level(n) + "_stars";
+}
+// Attempts of level n that ended in a fall not saved, since the level was last cleared.
+inline std::string LevelFailsInRow(int n) {
+    return Level(n) + "_failsInRow";
 }
 inline std::string LevelMaxTimeFor3Stars(int n) {
     return "Level_" + std::to_string(n) + "_MaxTimeFor3Stars";

@@ -25,7 +25,7 @@ std::string StatsReader::StatsText() {
     for (std::string_view key :
          {SavedKeys::TotalPlayedLevelsCount, SavedKeys::Total_stars, SavedKeys::TotalCollectedCoins,
           SavedKeys::TotalSpentCoins, SavedKeys::TotalFallsInHole, SavedKeys::TotalFallsInWater,
-          SavedKeys::TotalHitsByCannon, SavedKeys::Current_Lives})
+          SavedKeys::TotalHitsByCannon, SavedKeys::HintsUsed, SavedKeys::Current_Lives})
         out += "\n" + std::to_string(store.GetInt(key));
     return out;
 }

@@ -45,19 +45,19 @@ protected:
 TEST_F(InfoTexts, StatisticsOfAFreshInstallAndOfAPlayer) {
     Text* fresh = LabelWith<StatsReader>("Stats");
     host.RunFrames(1);
-    EXPECT_EQ(fresh->text(), "0h 0m 0s\n0\n0\n0\n0\n0\n0\n0\n20");
+    EXPECT_EQ(fresh->text(), "0h 0m 0s\n0\n0\n0\n0\n0\n0\n0\n0\n20");
 
     const std::pair<std::string_view, int> saved[] = {
         {SavedKeys::PlayedTime, 90061},    {SavedKeys::TotalPlayedLevelsCount, 12},
         {SavedKeys::Total_stars, 30},      {SavedKeys::TotalCollectedCoins, 456},
         {SavedKeys::TotalSpentCoins, 300}, {SavedKeys::TotalFallsInHole, 7},
         {SavedKeys::TotalFallsInWater, 3}, {SavedKeys::TotalHitsByCannon, 2},
-        {SavedKeys::Current_Lives, 17}};
+        {SavedKeys::HintsUsed, 4},         {SavedKeys::Current_Lives, 17}};
     for (auto [key, value] : saved) Store().SetInt(key, value);
     Text* later = LabelWith<StatsReader>("Stats2");
     host.RunFrames(2);
-    EXPECT_EQ(later->text(), "25h 1m 1s\n12\n30\n456\n300\n7\n3\n2\n17");
-    EXPECT_EQ(fresh->text(), "0h 0m 0s\n0\n0\n0\n0\n0\n0\n0\n20") << "filled once only";
+    EXPECT_EQ(later->text(), "25h 1m 1s\n12\n30\n456\n300\n7\n3\n2\n4\n17");
+    EXPECT_EQ(fresh->text(), "0h 0m 0s\n0\n0\n0\n0\n0\n0\n0\n0\n20") << "filled once only";
 }
 
 TEST_F(InfoTexts, CoinsVersionAndAbout) {

@@ -12,6 +12,8 @@
 #include "platform/core/Template.h"
 
 class FallInHole;
+class RouteHelper;
+struct HintRoute;
 
 namespace LevelParts {
 
@@ -54,6 +56,12 @@ void BuildDevices(const LevelData& level, vx::SceneObject* board, const Mechanis
 vx::SceneObject* BuildHud(FallInHole* controller);
 // The count-in overlay the controller puts on "StageCanvas" before play.
 vx::Template CountInTemplate();
+
+// ---- RouteHint.cpp
+// The way through the level as the automated player plans it, with the buttons to press.
+HintRoute PlanHintRoute(const LevelData& level);
+// The route helper with its hint button on the pause panel; after BuildHud.
+RouteHelper* BuildRouteHelper(const LevelData& level, FallInHole* controller);
 
 // ---- Art.cpp
 // Everything drawn: the board's meshes, the items' looks, the ball's shadow and halo, the
