@@ -26,9 +26,9 @@ bool IsBoardSurface(const SceneObject& o) {
     return o.name() == "Floor" || o.name() == "Wall";
 }
 
-// The top of the board's own floor under a point, or nothing over open space. Rays pass
-// through what stands on it or moves (the ball, boxes, a closed gate the route opens later,
-// a platform that will have moved on).
+// The top of the board's own floor under a point, or nothing over open space or under a
+// device that stands on it (a fence, a closed gate: it is seen there instead). Rays pass
+// through what moves (the ball, boxes, a platform that will have moved on).
 std::optional<float> FloorUnder(Vector3 p) {
     Vector3 from(p.x, 4.0f, p.z);
     for (int tries = 0; tries < 6; ++tries) {

@@ -223,8 +223,16 @@ TEST_F(RouteHelperTest, TheDottedLineFollowsThePlannersRoute) {
                 EXPECT_GT(glm::distance(at, hole.position), 0.45f) << "a dot in a hole";
             EXPECT_GT(glm::distance(at, data.goalPosition), 0.45f) << "a dot in the goal";
         }
-        for (size_t i = 1; i < dots.size(); ++i)
-            EXPECT_LT(glm::distance(dots[i - 1], dots[i]), RouteHelper::kDotSpacing + 0.01f);
+        // Evenly spaced, but for gaps where a fence or a gate stands on the way.
+        for (size_t i = 1; i < dots.size(); ++i) {
+            if (glm::distance(dots[i - 1], dots[i]) < RouteHelper::kDotSpacing + 0.01f) continue;
+            const Vector3 gap = LevelScene::FromWorld((dots[i - 1] + dots[i]) * 0.5f);
+            bool device = false;
+            for (const LevelMechanism& m : data.mechanisms)
+                for (Cell c : m.cells)
+                    device = device || glm::distance(gap, data.CellCentre(c)) < 0.75f;
+            EXPECT_TRUE(device) << "a gap in the line at " << gap.x << ", " << gap.z;
+        }
         const Vector3 start = LevelScene::ToWorld(data.ballStartPosition);
         const Vector3 goal = LevelScene::ToWorld(data.goalPosition);
         EXPECT_LT(glm::distance(Vector2(dots.front().x, dots.front().z), Vector2(start.x, start.z)),
