@@ -836,6 +836,7 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                 best = i;
                 bestDist = d;
                 bestCell = cell;
+                bestBox = -1;  // a nearer button beats a box push found earlier
             }
         }
         if (best < 0) break;

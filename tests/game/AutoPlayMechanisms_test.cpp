@@ -82,8 +82,8 @@ TEST_P(ClearsBoard, WithTheCoinsItShouldTake) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, ClearsBoard,
                          ::testing::Values(Case{"box-straight", 1, 2}, Case{"box-turn", 2, 2},
-                                           Case{"four-boxes", 4, 2},
-                                           Case{"four-plates-ball", 3, 2}),
+                                           Case{"four-boxes", 4, 2}, Case{"four-plates-ball", 3, 2},
+                                           Case{"box-and-lock", 1, 2}),
                          [](const auto& info) {
                              std::string name = info.param.board;
                              for (char& ch : name)
