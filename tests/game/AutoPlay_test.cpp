@@ -371,6 +371,7 @@ TEST_P(StageUnlock, PlayingTheStageThroughOpensTheNext) {
     // The shipped data with this stage's level files alone.
     const fs::path data = dir / "shipped";
     const fs::path source(VEXOL_SOURCE_DATA_DIR);
+    fs::create_directories(data);
     for (const auto& e : fs::directory_iterator(source))
         if (e.path().filename() != "levels")
             fs::copy(e.path(), data / e.path().filename(), fs::copy_options::recursive);
