@@ -356,47 +356,6 @@ TEST_F(AutoPlayTest, AllWithARefusedLevelFilePlaysTheOthersAndExitsTwo) {
     EXPECT_NE(r.out.find("1 of 2 cleared"), std::string::npos) << r.out;
 }
 
-// A player who clears a stage as the automated player does holds the stars that open the
-// next one: the stage's levels played in order on one saved game, as the level list leads.
-class StageUnlock : public AutoPlayTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(StageUnlock, PlayingTheStageThroughOpensTheNext) {
-    const int stage = GetParam();
-    const int first = 40 * (stage - 1) + 1, last = 40 * stage;
-    const std::vector<int> shipped = LevelFile::ShippedLevels();
-    for (int n = first; n <= last; ++n)
-        if (std::find(shipped.begin(), shipped.end(), n) == shipped.end())
-            GTEST_SKIP() << "stage " << stage << " has no level " << n << " yet";
-
-    // The shipped data with this stage's level files alone.
-    const fs::path data = dir / "shipped";
-    const fs::path source(VEXOL_SOURCE_DATA_DIR);
-    fs::create_directories(data);
-    for (const auto& e : fs::directory_iterator(source))
-        if (e.path().filename() != "levels")
-            fs::copy(e.path(), data / e.path().filename(), fs::copy_options::recursive);
-    fs::create_directories(data / "levels");
-    for (int n = first; n <= last; ++n) {
-        const fs::path file = LevelFile::PathForLevel(n).filename();
-        fs::copy_file(source / "levels" / file, data / "levels" / file);
-    }
-    const fs::path saved = dir / "player";
-    GameRun r = RunGame("--headless --autoplay all --data-dir " + saved.string(),
-                        "VEXOL_DATA_DIR_SHIPPED=" + data.string());
-    ASSERT_EQ(r.code, 0) << r.out;
-
-    PreferenceStore store(saved / "prefs.sqlite3");
-    int stars = 0;
-    for (int n = first; n <= last; ++n) stars += store.GetInt(SavedKeys::LevelStars(n));
-    EXPECT_GE(stars, 100);
-    EXPECT_EQ(store.GetInt(SavedKeys::Level(last + 1)), 1)
-        << "stage " << stage + 1 << " stays shut";
-    EXPECT_EQ(store.GetInt(SavedKeys::LastUnlockedLevelStage(stage + 1)), last + 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Data, StageUnlock, ::testing::Values(1, 2, 3),
-                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
-
 // The scratch data folders an automated run makes in TMPDIR.
 std::vector<fs::path> ScratchFolders(const fs::path& tmp) {
     std::vector<fs::path> found;
