@@ -1,6 +1,7 @@
 #include "ball/PlayerController.h"
 
 #include "level/FallInHole.h"
+#include "level/ReplayRecorder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -60,6 +61,8 @@ void PlayerController::FixedUpdate() {
         d = Vector3(Mathf::Clamp(c.y - a.y, -kMaxTilt, kMaxTilt), 0.0f,
                     Mathf::Clamp(a.x - c.x, -kMaxTilt, kMaxTilt));
     }
+    // On the replay grid, so a recorded attempt pushes the ball exactly as it did.
+    if (ReplayRecorder* replay = ReplayRecorder::Instance()) d = replay->Tilt(d);
     rb->AddForce(d * speed * Time::fixedDeltaTime, ForceMode::Force);
 }
 

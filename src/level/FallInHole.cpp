@@ -6,6 +6,7 @@
 #include "audio/MusicManager.h"
 #include "level/LevelConstants.h"
 #include "level/LevelNumbers.h"
+#include "level/ReplayRecorder.h"
 #include "level/LevelUi.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -107,10 +108,13 @@ void FallInHole::Awake() {
     instance = this;
     Screen::sleepTimeout = SleepTimeout::NeverSleep;
     rb = GetComponent<RigidBody>();
+    watchingReplay = ReplayRecorder::PlaybackPending();
 
     GlobalSettings* gs = GlobalSettings::Instance();
     if (!gs) {
         Log::Error("FallInHole: no GlobalSettings");
+    } else if (watchingReplay) {
+        CheckCurrentLevel();
     } else {
         CheckCurrentLevel();
         gs->levelCountToShowAd += 1;
@@ -286,7 +290,7 @@ void FallInHole::Update() {
     }
 
     GlobalSettings* gs = GlobalSettings::Instance();
-    const bool back = Input::BackKeyDown();
+    const bool back = !watchingReplay && Input::BackKeyDown();
     if (gameIsPaused && !restart && !levelFinished) {
         if (back) UnPause();
     } else if (levelFinished && !isAdShowing) {
@@ -376,8 +380,10 @@ void FallInHole::OnTriggerEnter(Collider& other) {
         PauseAllMusic();
         // The matching achievements (friend/lover of holes, swimmer/aquatic) are reported
         // once the game services are in.
-        AddToSavedInt(fallenIntoHole ? SavedKeys::TotalFallsInHole : SavedKeys::TotalFallsInWater,
-                      1);
+        if (!watchingReplay)
+            AddToSavedInt(fallenIntoHole ? SavedKeys::TotalFallsInHole
+                                         : SavedKeys::TotalFallsInWater,
+                          1);
         Invoke(&FallInHole::Pierde, 0.5f);
         return;
     }

@@ -140,6 +140,8 @@ public:
     bool tocoSuelo = false;
     bool tocoHoyo = false;
     bool tocoMeta = false;
+    // A replay being watched: the attempt runs as recorded and saves, pays or shows nothing.
+    bool watchingReplay = false;
     int totalCoins = 0;  // configured: coins placed in the level
     float slowMotionStamina = 100.0f;
 

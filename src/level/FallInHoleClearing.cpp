@@ -64,6 +64,12 @@ std::string Summary(int coins, int scoreBonus, int timeBonus, int videoBonus, in
 
 void FallInHole::PasaNivel() {
     GlobalSettings* gs = GlobalSettings::Instance();
+    if (watchingReplay) {
+        // The replay's own controls show its end; nothing is saved again.
+        restart = false;
+        levelFinished = true;
+        return;
+    }
     if (!gs) {
         Log::Error("FallInHole: no GlobalSettings to clear the level with");
         return;

@@ -5,6 +5,7 @@
 
 #include "level/FallInHole.h"
 #include "level/LevelRules.h"
+#include "level/ReplayRecorder.h"
 #include "level/LevelUi.h"
 #include "mechanisms/LaserActivatedTrigger.h"
 #include "platform/ads/VideoAds.h"
@@ -53,6 +54,12 @@ void FallInHole::Pierde() {
     GlobalSettings* gs = GlobalSettings::Instance();
     if (!gs) {
         Log::Error("FallInHole: no GlobalSettings to fail the level with");
+        return;
+    }
+    if (watchingReplay) {
+        // The replay goes on with its recorded save, or ends here.
+        restart = true;
+        Time::timeScale = 0.0f;
         return;
     }
 
@@ -198,7 +205,8 @@ void FallInHole::SaveMeTimedOut() {
 }
 
 void FallInHole::RespawnPlayerWhenSaved() {
-    GlobalSettings* gs = GlobalSettings::Instance();
+    GlobalSettings* gs = watchingReplay ? nullptr : GlobalSettings::Instance();
+    if (ReplayRecorder* replay = ReplayRecorder::Instance()) replay->NoteRespawn();
 
     // 1
     if (LaserActivatedTrigger* platform = LaserActivatedTrigger::Instance())

@@ -57,7 +57,7 @@ void SlowMotion::OnPointerDown(PointerEventData&) {
     FallInHole* level = FallInHole::Instance();
     if (!level) return;
     if (level->tocoSuelo || level->tocoMeta || level->tocoHoyo || level->countIn ||
-        level->gameIsPaused || !(TimeOut() > 0.0f))
+        level->gameIsPaused || level->watchingReplay || !(TimeOut() > 0.0f))
         return;
     if (!(level->slowMotionStamina > 0.0f)) {
         level->slowMotionStamina = 0.0f;

@@ -7,6 +7,7 @@
 #include "ball/HudClearance.h"
 #include "ball/PlayerController.h"
 #include "level/FallInHole.h"
+#include "level/ReplayRecorder.h"
 #include "level/LevelConstants.h"
 #include "level/LevelFile.h"
 #include "level/LevelNumbers.h"
@@ -65,6 +66,7 @@ FallInHole* BuildBall(const LevelData& level) {
     auto* pc = ball->AddComponent<PlayerController>();
     pc->audioSource = rolling;
     pc->speed = kBallSpeed;
+    ball->AddComponent<ReplayRecorder>();
     return fih;
 }
 

@@ -531,6 +531,14 @@ void Engine::FixedStep() {
 
 void Engine::Frame(double realDelta) {
     if (inFrame_) return;
+    if (frameDriver_ && !inDriver_) {
+        // The driver runs this display frame's frames itself, through Frame again.
+        auto driver = frameDriver_;
+        inDriver_ = true;
+        driver(realDelta);
+        inDriver_ = false;
+        return;
+    }
     inFrame_ = true;
     if (realDelta < 0) realDelta = 0;
     ++Time::frameCount;
@@ -538,6 +546,8 @@ void Engine::Frame(double realDelta) {
     Time::unscaledTime = Time::realtimeSinceStartup;
     Time::unscaledDeltaTime = static_cast<float>(realDelta);
     float scale = std::max(Time::timeScale, 0.0f);
+    Time::realDeltaTime = realDelta;
+    Time::frameTimeScale = scale;
     double clamped = std::min(realDelta, static_cast<double>(Time::maximumDeltaTime));
     double scaled = clamped * scale;
     Time::deltaTime = static_cast<float>(scaled);
@@ -598,6 +608,32 @@ void Engine::Frame(double realDelta) {
     inFrame_ = false;
 }
 
+void Engine::SetFrameDriver(std::function<void(double)> driver) {
+    frameDriver_ = std::move(driver);
+}
+
+Engine::Clocks Engine::SaveClocks() const {
+    Clocks c;
+    c.time = Time::time;
+    c.fixedTime = Time::fixedTime;
+    c.realtime = Time::realtimeSinceStartup;
+    c.fixedAccumulator = fixedAccumulator_;
+    c.timeScale = Time::timeScale;
+    c.frameCount = Time::frameCount;
+    c.fixedStepCount = Time::fixedStepCount;
+    return c;
+}
+
+void Engine::RestoreClocks(const Clocks& c) {
+    Time::time = c.time;
+    Time::fixedTime = c.fixedTime;
+    Time::realtimeSinceStartup = Time::unscaledTime = c.realtime;
+    fixedAccumulator_ = c.fixedAccumulator;
+    Time::timeScale = c.timeScale;
+    Time::frameCount = c.frameCount;
+    Time::fixedStepCount = c.fixedStepCount;
+}
+
 void Engine::RequestEndOfFrame(std::function<void()> fn) {
     endOfFrame_.push_back(std::move(fn));
 }
@@ -647,6 +683,7 @@ void Engine::Reset() {
     registryDirty_ = false;
     for (HookList& list : hookLists_) list = HookList{};
     fixedAccumulator_ = 0.0;
+    frameDriver_ = nullptr;
     Time::ResetClocks();
     RunHooks(Phase::Reset);
 }

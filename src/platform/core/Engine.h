@@ -34,6 +34,22 @@ public:
     void Frame(double realDelta);
     bool InFrame() const { return inFrame_; }
 
+    // A driver takes over the frames hosts ask for: Frame(realDelta) then calls it once,
+    // and it calls Frame as often as it likes, with whatever times (replay playback runs
+    // recorded frames, several or none in a display frame). Null gives the frames back.
+    void SetFrameDriver(std::function<void(double realDelta)> driver);
+    bool HasFrameDriver() const { return static_cast<bool>(frameDriver_); }
+
+    // The clocks between frames, so a run can start again from the very same ones: game and
+    // real time decide when scheduled calls and waits fall due, to the last bit.
+    struct Clocks {
+        double time = 0.0, fixedTime = 0.0, realtime = 0.0, fixedAccumulator = 0.0;
+        float timeScale = 1.0f;
+        int64_t frameCount = 0, fixedStepCount = 0;
+    };
+    Clocks SaveClocks() const;
+    void RestoreClocks(const Clocks& clocks);
+
     // Destroys every scene and object, clears hooks' per-run state and the clocks. The
     // hooks registered by modules stay.
     void Reset();
@@ -157,6 +173,8 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::function<void()>> endOfFrame_;
     double fixedAccumulator_ = 0.0;
+    std::function<void(double)> frameDriver_;
+    bool inDriver_ = false;
     bool inFrame_ = false;
     bool inEndOfFrame_ = false;
     bool startDue_ = true;

@@ -10,6 +10,10 @@ struct Time {
     // Game-time length of this frame (fixedDeltaTime inside FixedUpdate and physics).
     static inline float deltaTime = 0.0f;
     static inline float unscaledDeltaTime = 0.0f;
+    // This frame's real time and time scale exactly as the frame loop took them (replays
+    // record them to run the same frames again).
+    static inline double realDeltaTime = 0.0;
+    static inline float frameTimeScale = 1.0f;
     static inline float fixedDeltaTime = 0.02f;
     // Largest game-time step one frame may take; a long stall does not make physics explode.
     static inline float maximumDeltaTime = 1.0f / 3.0f;
@@ -24,6 +28,8 @@ struct Time {
     static void ResetClocks() {
         timeScale = 1.0f;
         deltaTime = unscaledDeltaTime = 0.0f;
+        realDeltaTime = 0.0;
+        frameTimeScale = 1.0f;
         fixedDeltaTime = 0.02f;
         maximumDeltaTime = 1.0f / 3.0f;
         time = fixedTime = unscaledTime = realtimeSinceStartup = 0.0;
