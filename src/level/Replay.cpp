@@ -1,5 +1,6 @@
 #include "level/Replay.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -191,6 +192,14 @@ void EncodePayload(const Replay& r, Writer& w) {
         w.U8(static_cast<uint8_t>(e.kind));
         frame = e.frame;
     }
+    w.Var(r.track.size());
+    TrackPoint at;
+    for (const TrackPoint& p : r.track) {
+        w.SVar(int64_t(p.x) - at.x);
+        w.SVar(int64_t(p.y) - at.y);
+        w.SVar(int64_t(p.z) - at.z);
+        at = p;
+    }
 }
 
 bool DecodePayload(Reader& in, Replay& r) {
@@ -281,6 +290,21 @@ bool DecodePayload(Reader& in, Replay& r) {
         }
         r.events[i] = {static_cast<int>(frame), static_cast<ReplayEventKind>(kind)};
     }
+    // A point every five physics steps: never more than the frames could have run.
+    const size_t points = in.Count("the track count", Replay::kMaxFrames * 64, 3);
+    r.track.resize(points);
+    int64_t px = 0, py = 0, pz = 0;
+    constexpr int64_t kFar = int64_t(1) << 30;  // a million units from the board
+    for (size_t i = 0; i < points && in.ok(); ++i) {
+        px += in.SVar("a track point");
+        py += in.SVar("a track point");
+        pz += in.SVar("a track point");
+        if (px < -kFar || px > kFar || py < -kFar || py > kFar || pz < -kFar || pz > kFar) {
+            in.Fail("a track point is out of range");
+            break;
+        }
+        r.track[i] = {static_cast<int32_t>(px), static_cast<int32_t>(py), static_cast<int32_t>(pz)};
+    }
     if (in.ok() && in.left() != 0) in.Fail(std::to_string(in.left()) + " bytes after the end");
     return in.ok();
 }
@@ -291,6 +315,24 @@ double Replay::Seconds() const {
     double s = 0.0;
     for (double f : frameSeconds) s += f;
     return s;
+}
+
+bool Replay::TrackAt(float playedSeconds, vx::Vector3& position) const {
+    if (track.empty()) return false;
+    auto world = [](const TrackPoint& p) {
+        return vx::Vector3(static_cast<float>(p.x), static_cast<float>(p.y),
+                           static_cast<float>(p.z)) /
+               static_cast<float>(kTrackUnits);
+    };
+    const float k = std::max(playedSeconds, 0.0f) / kTrackSeconds;
+    const size_t i = static_cast<size_t>(k);
+    if (i + 1 >= track.size()) {
+        position = world(track.back());
+        return true;
+    }
+    const float f = k - static_cast<float>(i);
+    position = world(track[i]) * (1.0f - f) + world(track[i + 1]) * f;
+    return true;
 }
 
 namespace ReplayFile {

@@ -19,8 +19,8 @@
 //   level, CRC-32 of the level file, the ball's power-up multiplier and slow-motion seconds,
 //   the clocks at the level's start (game, fixed and real time, fixed-step remainder, time
 //   scale, frame and step counts), the end (cleared, played seconds, coins, falls, saves),
-//   then the frames' real times, their time scales, the tilt samples and the events, each a
-//   count followed by its entries, each entry coded against the one before it.
+//   then the frames' real times, their time scales, the tilt samples, the events and the
+//   ball's track, each a count followed by its entries, each coded against the one before.
 //
 // A file of another format, damaged, cut short or not a replay at all is refused with a
 // message saying which; nothing in a file can make the reader take more than its limits.
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 
 enum class ReplayEventKind : uint8_t {
     Respawn = 1,  // the save-me put the ball back, before this frame's steps
@@ -46,6 +47,13 @@ struct ReplayEvent {
 struct TiltSample {
     int16_t x = 0, z = 0;
     bool operator==(const TiltSample&) const = default;
+};
+
+// Where the ball was, in 1/kTrackUnits of a world unit, every kTrackSeconds of played time:
+// enough for a ghost to roll the run alongside a new attempt without simulating it.
+struct TrackPoint {
+    int32_t x = 0, y = 0, z = 0;
+    bool operator==(const TrackPoint&) const = default;
 };
 
 // How an attempt ended: what a replay must reach again.
@@ -65,6 +73,9 @@ struct Replay {
     static constexpr int kTiltUnits = 4096;
     // A run longer than this (about nine hours at 60 frames a second) is not kept.
     static constexpr size_t kMaxFrames = size_t(1) << 21;
+    static constexpr int kTrackUnits = 1024;
+    static constexpr int kTrackSteps = 5;  // physics steps of played time between track points
+    static constexpr float kTrackSeconds = 0.1f;
 
     int level = 0;
     uint32_t levelChecksum = 0;
@@ -76,9 +87,13 @@ struct Replay {
     std::vector<float> frameScales;    // the time scale each frame ran at
     std::vector<TiltSample> tilt;      // one a physics step that pushed the ball
     std::vector<ReplayEvent> events;   // in frame order
+    std::vector<TrackPoint> track;     // the ball at 0, 0.1, 0.2 ... s of played time
 
     // Real seconds the frames take at 1x.
     double Seconds() const;
+    // The ball's world position at `playedSeconds` of played time, between track points;
+    // the last point after the end, false when there is no track.
+    bool TrackAt(float playedSeconds, vx::Vector3& position) const;
 };
 
 namespace ReplayFile {

@@ -8,7 +8,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "settings/GlobalSettings.h"
 
 using namespace vx;
@@ -103,6 +105,18 @@ void ReplayRecorder::NoteRespawn() {
     ++saves_;
     if (!tape_ && !finished_ && !abandoned_)
         replay_.events.push_back({static_cast<int>(frames_), ReplayEventKind::Respawn});
+}
+
+void ReplayRecorder::FixedUpdate() {
+    // After the level controller's step: a step that advanced the timer is played time.
+    if (tape_ || finished_ || abandoned_ || !level_ || level_->playedSeconds == lastPlayed_) return;
+    lastPlayed_ = level_->playedSeconds;
+    if (timedSteps_++ % Replay::kTrackSteps != 0) return;
+    const Vector3 p = level_->transform()->position() * static_cast<float>(Replay::kTrackUnits);
+    auto q = [](float v) {
+        return static_cast<int32_t>(std::clamp(std::lround(v), -(1L << 30), 1L << 30));
+    };
+    replay_.track.push_back({q(p.x), q(p.y), q(p.z)});
 }
 
 ReplayEnd ReplayRecorder::EndNow() const {

@@ -54,6 +54,7 @@ public:
     long tapeFrame = -1;
 
     void Awake() override;
+    void FixedUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -69,6 +70,8 @@ private:
     size_t frames_ = 0;
     size_t tiltCursor_ = 0;
     size_t eventCursor_ = 0;
+    int timedSteps_ = 0;
+    float lastPlayed_ = 0.0f;
     int falls_ = 0;
     int saves_ = 0;
     bool wasDown_ = false;

@@ -39,6 +39,7 @@ Replay Sample() {
         r.tilt.push_back({static_cast<int16_t>((i * 37) % 2048 - 1024),
                           static_cast<int16_t>(i % 3 ? 4096 : -4096)});
     r.events.push_back({410, ReplayEventKind::Respawn});
+    for (int i = 0; i < 100; ++i) r.track.push_back({i * 31 - 2000, 512, -i * i});
     return r;
 }
 
@@ -59,6 +60,7 @@ void ExpectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.frameScales, b.frameScales);
     EXPECT_EQ(a.tilt, b.tilt);
     EXPECT_EQ(a.events, b.events);
+    EXPECT_EQ(a.track, b.track);
 }
 
 TEST(ReplayFile, WhatIsWrittenReadsBackToTheBitAndSmall) {
@@ -187,6 +189,19 @@ TEST(ReplayFile, DamagedForeignAndOtherVersionFilesAreRefusedSayingWhy) {
         EXPECT_NE(why.find(c.message), std::string::npos) << why;
         EXPECT_EQ(out.level, -5) << "a refused file leaves the replay as it was";
     }
+}
+
+TEST(ReplayFile, TheTrackGivesTheBallBetweenItsPoints) {
+    Replay r;
+    vx::Vector3 p;
+    EXPECT_FALSE(r.TrackAt(1.0f, p));
+    r.track = {{0, 0, 0}, {1024, 2048, -1024}, {2048, 2048, -2048}};
+    ASSERT_TRUE(r.TrackAt(0.05f, p));
+    EXPECT_NEAR(p.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(p.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(p.z, -0.5f, 1e-4f);
+    ASSERT_TRUE(r.TrackAt(9.0f, p));  // after the end: where the run ended
+    EXPECT_NEAR(p.x, 2.0f, 1e-4f);
 }
 
 TEST(ReplayFile, ReadNamesTheFileAndRefusesMissingOrOversizedOnes) {
