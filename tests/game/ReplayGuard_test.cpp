@@ -2,8 +2,8 @@
 // back and played again headless, and must reach the very same end (cleared, time to the
 // last bit, coins, falls). It fails when a change to physics, control, the frame loop or a
 // level makes saved replays play differently; such a change raises Replay::kFormatVersion so
-// old files are refused rather than played wrong. One test a stage, so CTest runs them side
-// by side.
+// old files are refused rather than played wrong. One test for each twenty levels, so CTest
+// runs them side by side.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,11 +48,13 @@ protected:
     fs::path dir;
 };
 
-TEST_P(ReplayGuard, EveryAutomatedClearOfTheStagePlaysBackToTheSameEnd) {
-    const int stage = GetParam();
+constexpr int kLevelsATest = 20;
+
+TEST_P(ReplayGuard, EveryAutomatedClearPlaysBackToTheSameEnd) {
+    const int first = GetParam(), last = first + kLevelsATest - 1;
     int played = 0;
     for (int n : LevelFile::ShippedLevels()) {
-        if ((n - 1) / 40 + 1 != stage) continue;
+        if (n < first || n > last) continue;
         SCOPED_TRACE("level " + std::to_string(n));
         // A fresh store a level, as the automated player's command line does.
         PreferenceStore::CloseInstance();
@@ -79,7 +81,7 @@ TEST_P(ReplayGuard, EveryAutomatedClearOfTheStagePlaysBackToTheSameEnd) {
         EXPECT_EQ(ReplayPlayback::Differences(recorded->end, o.end), "");
         ++played;
     }
-    if (played == 0) GTEST_SKIP() << "no shipped levels in stage " << stage;
+    if (played == 0) GTEST_SKIP() << "no shipped levels from " << first << " to " << last;
 }
 
 // The guard is not blind: the same frames with another tilt, or on a level that changed, do
@@ -119,7 +121,10 @@ TEST(ReplayGuardSees, AnotherTiltMissesTheEndAndAChangedLevelIsRefused) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, ReplayGuard, ::testing::Values(1, 2, 3, 4),
-                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, ReplayGuard, ::testing::Range(1, 161, kLevelsATest),
+                         [](const auto& info) {
+                             return "From" + std::to_string(info.param) + "To" +
+                                    std::to_string(info.param + kLevelsATest - 1);
+                         });
 
 }  // namespace
