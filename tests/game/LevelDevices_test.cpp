@@ -276,6 +276,51 @@ laser-reset at=3,4 drives=A
         EXPECT_GT(glm::length(s.p - Vector2(zone.x, zone.z)), 0.75f) << "over the reset zone";
 }
 
+// A ball saved after falling into water comes back free to roll (the water held it still)
+// and with the laser and its button as they were at the start.
+TEST_F(LevelDevices, ASavedBallRollsFreelyAndTheLaserIsReset) {
+    Play(R"(level 50
+name Saved
+three-star-time 60
+map
+#######
+#..G..#
+#.....#
+#.....#
+#~~..O#
+#..S..#
+#######
+end
+laser id=L at=1,3 to=5,3
+laser-button at=4,1 drives=L
+laser-reset at=4,2 drives=L
+)");
+    GlobalSettings::Instance()->currency = 500;
+    auto* toggle = SceneObject::FindObjectOfType<LaserButton>();
+    ASSERT_NE(toggle, nullptr);
+    BallTo({4, 1});  // the laser goes out
+    EXPECT_FALSE(toggle->isOpen);
+    FallInHole* fih = FallInHole::Instance();
+    BallTo({1, 2});  // into the water
+    ASSERT_TRUE(host.RunUntil([&] { return fih->restart; }, 5.0));
+    EXPECT_NE(fih->rb->constraints(), RigidbodyConstraints::None) << "the water held it";
+    host.RunRealSeconds(1.0);
+    fih->SaveMe();
+    EXPECT_FALSE(fih->restart);
+    EXPECT_EQ(fih->rb->constraints(), RigidbodyConstraints::None);
+    EXPECT_FALSE(toggle->isOpen);
+    EXPECT_FALSE(toggle->openAtAwake) << "the platform reset ran";
+    ASSERT_TRUE(host.RunUntil([&] { return !fih->countIn; }, 6.0));
+    const Vector3 from = fih->transform()->position();
+    Input::FeedDeviceType(DeviceType::Handheld);
+    Input::FeedAcceleration(Vector3(0.0f, 0.25f, -0.97f));  // tilted to the left, along the row
+    host.RunGameSeconds(1.0);
+    const Vector3 to = fih->transform()->position();
+    EXPECT_GT(glm::length(Vector2(to.x - from.x, to.z - from.z)), 0.3f)
+        << from.x << "," << from.z << " -> " << to.x << "," << to.z;
+    EXPECT_FALSE(fih->restart);
+}
+
 TEST_F(LevelDevices, EachDemoLevelPlansLegsThatReachTheGoal) {
     for (int n : {11, 12, 13}) {
         SCOPED_TRACE(n);
