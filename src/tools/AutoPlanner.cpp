@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "level/LevelConstants.h"
+#include "tools/AutoPlanCannons.h"
 #include "tools/AutoPlanOrder.h"
 #include "tools/AutoPlanPush.h"
 
@@ -53,7 +54,9 @@ constexpr float kWallMin = kBall + 0.03f;  // the ball's centre cannot come clos
 constexpr float kWallEasy = 0.5f;
 constexpr float kWallRisk = 0.5f;     // scraping a wall slows the ball and throws it off line
 constexpr float kVisitRadius = 0.3f;  // a coin is aimed at within this of its centre
-constexpr float kGoalMargin = 0.3f;   // legs before the last keep this far outside the goal
+constexpr float kGoalMargin = 0.3f;
+constexpr float kCannonRisk = 1.0f;  // extra cost a step in an aiming cannon's sight   // legs
+                                     // before the last keep this far outside the goal
 
 // Speed profile (units a second, units a second squared).
 constexpr float kSpeedMin = 0.45f;
@@ -147,12 +150,24 @@ Grid MakeGrid(const LevelData& level) {
     g.open.resize(n);
     g.openGoal.resize(n);
     const float goalZone = HoleReach() - 0.1f;
+    // Cells in the sight of a cannon that turns towards the ball cost more: cover pays.
+    std::vector<uint8_t> sighted(level.tiles.size(), 0);
+    for (const LevelMechanism& m : level.mechanisms) {
+        if (m.kind != MechanismKind::Cannon || !m.aim) continue;
+        for (int c = 0; c < static_cast<int>(sighted.size()); ++c)
+            if (AutoPlan::Cannons::InSight(
+                    level, m, Flat(level.CellCentre({c % level.width, c / level.width}))))
+                sighted[c] = 1;
+    }
     for (int i = 0; i < n; ++i) {
         const Vector2 q = g.Pos(i);
         g.hazard[i] = HazardClearance(level, q);
         g.wall[i] = WallClearance(level, q);
         g.goal[i] = GoalDistance(level, q);
         g.weight[i] = Weight(g.hazard[i], g.wall[i]);
+        const Cell cell = CellOf(level, q);
+        if (level.Inside(cell) && sighted[cell.row * level.width + cell.col])
+            g.weight[i] += kCannonRisk;
         const bool free = g.hazard[i] >= kHazardMin && g.wall[i] >= kWallMin;
         g.open[i] = free && g.goal[i] >= HoleReach() + kGoalMargin;
         // Inside the goal's pull nothing else can catch the ball.

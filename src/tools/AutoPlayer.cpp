@@ -1,5 +1,7 @@
 #include "tools/AutoPlayer.h"
 
+#include "tools/AutoPlanCannons.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +9,7 @@
 
 #include "ball/PlayerController.h"
 #include "level/FallInHole.h"
+#include "mechanisms/CannonBullet.h"
 #include "mechanisms/MovingPlatform.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -100,6 +103,8 @@ void AutoPlayer::BeginLeg() {
     progress_ = 0;
     nextVisit_ = 0;
     passing_ = -1;
+    passingSight_ = -1;
+    sights_.clear();
     ridePhase_ = 0;
     pushPhase_ = 0;
     crossings_.clear();
@@ -109,6 +114,22 @@ void AutoPlayer::BeginLeg() {
         return;
     }
     if (route_.push >= 0) return;
+    // Where the route is in the sight of a cannon that turns towards the ball.
+    for (int i = 0; i < static_cast<int>(level->mechanisms.size()); ++i) {
+        const LevelMechanism& m = level->mechanisms[i];
+        if (m.kind != MechanismKind::Cannon || !m.aim) continue;
+        Crossing c{i, -1, -1};
+        for (int k = 0; k < static_cast<int>(route_.samples.size()); ++k) {
+            if (AutoPlan::Cannons::InSight(*level, m, route_.samples[k].p)) {
+                if (c.first < 0) c.first = k;
+                c.last = k;
+            } else if (c.first >= 0) {
+                sights_.push_back(c);
+                c = Crossing{i, -1, -1};
+            }
+        }
+        if (c.first >= 0) sights_.push_back(c);
+    }
     // Where the route passes through a timed fence's beams (with the ball's radius).
     for (int i = 0; i < static_cast<int>(level->mechanisms.size()); ++i) {
         const LevelMechanism& m = level->mechanisms[i];
@@ -173,6 +194,64 @@ void AutoPlayer::NextLeg() {
     BeginLeg();
 }
 
+void AutoPlayer::WatchShots() {
+    if (lastShot_.size() != level->mechanisms.size())
+        lastShot_.assign(level->mechanisms.size(), -1.0f);
+    const float now = controller->playedSeconds;
+    for (const CannonBullet* shot : SceneObject::FindObjectsOfType<CannonBullet>()) {
+        if (shot->hit) continue;
+        const Vector2 at = LevelFromWorld(shot->transform()->position());
+        for (size_t i = 0; i < level->mechanisms.size(); ++i) {
+            const LevelMechanism& m = level->mechanisms[i];
+            if (m.kind != MechanismKind::Cannon) continue;
+            // Just out of this cannon's mouth: when it left, by how far it has come.
+            const float from = Len(at - Flat(m.position));
+            if (from > 1.2f) continue;
+            const float fired =
+                now - std::max(from - 0.6f, 0.0f) / std::max(AutoPlan::Cannons::ShotSpeed(m), 0.1f);
+            lastShot_[i] = std::max(lastShot_[i], fired);
+        }
+    }
+}
+
+int AutoPlayer::CannonHold() {
+    const auto& s = route_.samples;
+    for (int i = 0; i < static_cast<int>(sights_.size()); ++i) {
+        const Crossing& c = sights_[i];
+        if (progress_ > c.last) continue;
+        if (i == passingSight_ || progress_ >= c.first) return -1;  // going, or no cover before
+        const LevelMechanism& m = level->mechanisms[c.laser];
+        const float now = controller->playedSeconds;
+        // From a stop to beyond the sight, at the route's speeds.
+        float needed = 0.8f;
+        for (int k = std::max(c.first, 1); k <= c.last; ++k)
+            needed += (s[k].s - s[k - 1].s) / std::max(s[k].speed, 0.3f);
+        // A shot fired at the ball in cover is still flying for this long: let it land first.
+        float reach = 0.0f;
+        for (int k = c.first; k <= c.last; ++k)
+            reach = std::max(reach, Len(s[k].p - Flat(m.position)));
+        const float flight = reach / std::max(AutoPlan::Cannons::ShotSpeed(m), 0.1f);
+        bool go;
+        if (lastShot_[c.laser] < 0.0f) {
+            go = m.delay - now > needed + 0.3f;  // before the first shot
+        } else {
+            const float since = now - lastShot_[c.laser];
+            // Out of sight before the next shot; or, when the gap between shots is too short
+            // for that, at once after one has landed.
+            go = since >= flight && (since + needed + 0.3f < m.rate ||
+                                     (flight + needed + 0.3f >= m.rate && since < flight + 0.4f));
+        }
+        if (go) {
+            passingSight_ = i;
+            return -1;
+        }
+        int hold = c.first;
+        while (hold > 0 && s[c.first].s - s[hold].s < 0.35f) --hold;
+        return hold;
+    }
+    return -1;
+}
+
 int AutoPlayer::CoinsLeft() const {
     int n = 0;
     if (!level) return n;
@@ -223,6 +302,7 @@ void AutoPlayer::Update() {
         Finish("stuck", false);
         return;
     }
+    WatchShots();
     RigidBody* rb = fih->rb.get();
     const Vector2 p = LevelFromWorld(ball_->transform()->position());
     const Vector2 v = rb ? LevelFromWorld(rb->velocity()) : Vector2(0.0f);
@@ -261,6 +341,7 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     }
     // Before a timed fence: wait for its gap.
     if (const int hold = LaserHold(p); hold >= 0 && hold < gate) gate = std::max(hold, progress_);
+    if (const int hold = CannonHold(); hold >= 0 && hold < gate) gate = std::max(hold, progress_);
 
     // Where on the route the ball is: the nearest sample a little behind or ahead.
     int best = progress_;

@@ -49,9 +49,10 @@ public:
     void Update() override;
 
 private:
-    // A timed laser fence the route crosses: the route samples inside its reach.
+    // A timed laser fence the route crosses, or the sight of an aiming cannon: the route
+    // samples inside its reach.
     struct Crossing {
-        int laser = 0;  // index into LevelData::mechanisms
+        int laser = 0;  // index into LevelData::mechanisms (the laser or the cannon)
         int first = 0, last = 0;
     };
     void BeginLeg();
@@ -64,6 +65,10 @@ private:
     void NextLeg();
     // Where the sample holding the ball before a timed fence is, or -1 when it may go on.
     int LaserHold(const vx::Vector2& p);
+    // The same before the sight of an aiming cannon: it goes just after a shot, when it can
+    // be out of sight again before the next.
+    int CannonHold();
+    void WatchShots();
     void Finish(const char* how, bool wasCleared);
     int CoinsLeft() const;
 
@@ -72,7 +77,10 @@ private:
     size_t stage_ = 0;
     std::vector<Crossing> crossings_;  // of the leg under way
     int passing_ = -1;                 // the crossing the ball was let through
-    int ridePhase_ = 0;                // 0 wait, 1 get on, 2 ride, 3 get off
+    std::vector<Crossing> sights_;     // of the leg under way, by aiming cannons
+    int passingSight_ = -1;
+    std::vector<float> lastShot_;  // by mechanism: when a cannon last fired, -1 before
+    int ridePhase_ = 0;            // 0 wait, 1 get on, 2 ride, 3 get off
     vx::Ref<vx::SceneObject> platform_;
     std::vector<vx::Ref<vx::SceneObject>> boxes_;  // by LevelData::mechanisms index
     int pushPhase_ = 0;                            // 0 line up, 1 push, 2 back off

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/storage/PreferenceStore.h"
 #include "scenes/Scenes.h"
+#include "settings/SavedKeys.h"
 #include "tools/AutoPlanner.h"
 #include "tools/AutoPlayRunner.h"
 
@@ -78,12 +79,15 @@ TEST_P(ClearsBoard, WithTheCoinsItShouldTake) {
     EXPECT_TRUE(r.cleared) << r.outcome;
     EXPECT_EQ(r.falls, 0);
     EXPECT_EQ(r.coinsTaken, c.coins);
+    EXPECT_EQ(PreferenceStore::Instance().GetInt(SavedKeys::TotalHitsByCannon), 0)
+        << "hit by a cannon";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ClearsBoard,
                          ::testing::Values(Case{"box-straight", 1, 2}, Case{"box-turn", 2, 2},
                                            Case{"four-boxes", 4, 2}, Case{"four-plates-ball", 3, 2},
-                                           Case{"box-and-lock", 1, 2}),
+                                           Case{"box-and-lock", 1, 2},
+                                           Case{"cannon-aiming", 0, 2}),
                          [](const auto& info) {
                              std::string name = info.param.board;
                              for (char& ch : name)
