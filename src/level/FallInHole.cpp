@@ -51,6 +51,7 @@ FallInHole::FallInHole() {
     ExposeField("coinMultiplier", coinMultiplier);
     ExposeField("powerupCountdown", powerupCountdown);
     ExposeField("playedSeconds", playedSeconds);
+    ExposeField("watchingReplay", watchingReplay);
     ExposeField("secondsCount", secondsCount);
     ExposeField("minuteCount", minuteCount);
     ExposeField("hourCount", hourCount);

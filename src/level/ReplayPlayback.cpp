@@ -43,6 +43,7 @@ struct Session {
     bool seeking = false;
     size_t seekTo = 0;
     std::string mismatch;
+    Ref<SceneObject> controls;
 };
 
 std::unique_ptr<Session>& Current() {
@@ -50,8 +51,8 @@ std::unique_ptr<Session>& Current() {
     return s;
 }
 
-std::function<void()>& ControlsBuilder() {
-    static std::function<void()> f;
+std::function<SceneObject*()>& ControlsBuilder() {
+    static std::function<SceneObject*()> f;
     return f;
 }
 
@@ -118,9 +119,16 @@ void Restart(Session& s, size_t target) {
         s.leave = true;
         return;
     }
-    if (ControlsBuilder()) {
-        BuildScope build;
-        ControlsBuilder()();
+    if (!s.controls && ControlsBuilder()) {
+        SceneObject* root = nullptr;
+        {
+            BuildScope build;
+            root = ControlsBuilder()();
+        }
+        if (root) {
+            DontDestroyOnLoad(root);
+            s.controls = root;
+        }
     }
     s.cursor = 0;
     s.ended = false;
@@ -145,6 +153,7 @@ void Finish(Session& s) {
     c.fixedStepCount = std::max(c.fixedStepCount, s.before.fixedStepCount);
     c.timeScale = 1.0f;
     engine.RestoreClocks(c);
+    if (s.controls) Destroy(s.controls.get());
     const std::string backTo = s.backTo;
     Current().reset();
     if (backTo.empty())
@@ -361,7 +370,7 @@ void SeekFraction(float fraction) {
     SeekFrame(static_cast<size_t>(std::max<std::ptrdiff_t>(0, (it - s->elapsed.begin()) - 1)));
 }
 
-void SetControlsBuilder(std::function<void()> build) {
+void SetControlsBuilder(std::function<SceneObject*()> build) {
     ControlsBuilder() = std::move(build);
 }
 

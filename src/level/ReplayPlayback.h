@@ -11,6 +11,10 @@
 
 #include "level/Replay.h"
 
+namespace vx {
+class SceneObject;
+}
+
 namespace ReplayPlayback {
 
 struct Outcome {
@@ -59,8 +63,9 @@ void SetSpeed(Speed speed);
 void SeekFrame(size_t frame);
 void SeekFraction(float fraction);
 
-// Builds the controls over the level being watched; set by the scene builders.
-void SetControlsBuilder(std::function<void()> build);
+// Builds the controls shown while a replay plays (kept in the run-long scene, so they stay
+// through the reloads of scrubbing back); set by the scene builders.
+void SetControlsBuilder(std::function<vx::SceneObject*()> build);
 
 }  // namespace ReplayPlayback
 

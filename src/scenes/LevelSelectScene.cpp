@@ -24,6 +24,7 @@
 #include "platform/ui/ShineEffect.h"
 #include "platform/ui/SphereImage.h"
 #include "platform/ui/Text.h"
+#include "scenes/ReplayScreens.h"
 #include "scenes/SceneKit.h"
 #include "settings/GlobalSettings.h"
 #include "settings/ObjectNames.h"
@@ -176,6 +177,7 @@ Template LevelButtonTemplate() {
         Centre(lock->rectTransform());
         Picture(lock, Icons::Lock(), kSoftWhite);
         lb->LockImage = lock;
+        ReplayScreens::AddBestRunBadge(root);
         return root;
     });
 }

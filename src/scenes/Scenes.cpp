@@ -6,6 +6,7 @@
 #include "scenes/LevelScene.h"
 #include "scenes/LevelSelectScene.h"
 #include "scenes/MenuScenes.h"
+#include "scenes/ReplayScreens.h"
 #include "scenes/StartMenuScene.h"
 #include "scenes/TestScenes.h"
 #include "settings/ObjectNames.h"
@@ -31,6 +32,7 @@ void RegisterScenes() {
     SceneManager::Register(std::string(SceneNames::StartMenu), StartMenuScene::Build);
     LevelSelectScene::Register();
     TestScenes::Register();
+    ReplayScreens::Register();
     // "Level" + n come from data/levels, read when the scene is loaded.
     SceneManager::SetResolver(LevelScene::BuilderFor);
     SceneManager::SetExplainer(LevelScene::WhyRefused);

@@ -22,6 +22,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "scenes/ReplayScreens.h"
 #include "scenes/level/LevelParts.h"
 #include "settings/ObjectNames.h"
 
@@ -248,6 +249,7 @@ SceneObject* BuildClearedPanel(SceneObject* stage, FallInHole* fih) {
     Place(Styled(Label("NewRecordText", record, "NEW!"), 52)->sceneObject(), {0.5f, 0.5f},
           {0.5f, 0.5f}, {0, 0}, {200, 80});
     fih->hiScoreText = record;
+    ReplayScreens::AddWatchButton(cleared);
     // The summary: captions on the left, the controller's six lines of numbers on the right,
     // then the time, the best time and the coin record.
     SceneObject* summary = UI("Summary", cleared);
