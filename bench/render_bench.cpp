@@ -231,6 +231,8 @@ double CpuSeconds() {
 struct Paced {
     double cpuMsPerFrame = 0, cores = 0, p50Ms = 0, p95Ms = 0, maxMs = 0, fps = 0;
     int triangles = 0, drawCalls = 0;
+    int stillLayerReused = 0, frames = 0;
+    double shadowRedrawPixels = 0;
 };
 
 // Frames as the game's own loop makes them (the 60 fps cap, real time), timed from present
@@ -240,9 +242,13 @@ Paced MeasurePaced(WindowHost& host, int frames) {
     presents.reserve(static_cast<size_t>(frames));
     const double cpu0 = CpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
+    int reused = 0;
+    double redraw = 0;
     for (int i = 0; i < frames; ++i) {
         host.PacedStep();
         presents.push_back(host.lastPresentedAt());
+        reused += Renderer::LastStats().stillLayerReused > 0 ? 1 : 0;
+        redraw += Renderer::LastStats().shadowRedrawPixels;
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -259,6 +265,9 @@ Paced MeasurePaced(WindowHost& host, int frames) {
     p.fps = frames / std::max(wall, 1e-9);
     p.triangles = Renderer::LastStats().triangles;
     p.drawCalls = Renderer::LastStats().drawCalls;
+    p.stillLayerReused = reused;
+    p.frames = frames;
+    p.shadowRedrawPixels = redraw / std::max(1, frames);
     return p;
 }
 
@@ -371,6 +380,9 @@ void PrintTargets() {
                     "<= 8.3 ms (0.5 core)", l.cpuMsPerFrame, l.fps, l.triangles, l.drawCalls);
         std::printf("%-52s %-26s %.2f\n", "cores used at the 60 fps cap", "<= 0.50 (stretch 0.25)",
                     l.cores);
+        std::printf("%-52s %-26s %d of %d frames, %.0f px a frame shaded again\n",
+                    "frames drawn over the kept still layer", "", l.stillLayerReused, l.frames,
+                    l.shadowRedrawPixels);
         std::printf("%-52s %-26s %.2f / %.2f ms (max %.1f)\n", "frame interval p50 / p95",
                     "p95 <= 17 ms", l.p50Ms, l.p95Ms, l.maxMs);
         std::printf("%-52s %-26s %.2f ms\n", "CPU per frame, empty scene", "<= 1 ms",

@@ -51,10 +51,21 @@ void OpaquePass::Collect(const FrameItems& items, const CameraView& cv) {
               [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
+std::vector<const MeshItem*> OpaquePass::Steady() const {
+    std::vector<const MeshItem*> out;
+    for (const auto& entry : order_)
+        if (IsSteady(*entry.second)) out.push_back(entry.second);
+    return out;
+}
+
 void OpaquePass::Draw(LitProgram& lit, GpuCache& cache, const Material& fallback, bool shadowOn,
-                      RenderStats& stats) {
+                      RenderStats& stats, Which which) {
     SetBlend(false, false);
     for (const auto& [distance, m] : order_) {
+        const bool steady = IsSteady(*m);
+        if (which == Which::Moving && steady) continue;
+        if ((which == Which::Steady || which == Which::SteadyReceivers) && !steady) continue;
+        if (which == Which::SteadyReceivers && !m->renderer->receiveShadows) continue;
         GpuMesh* g = cache.MeshFor(m->renderer->mesh);
         if (!g) continue;
         const Material& mat = m->renderer->material ? *m->renderer->material : fallback;

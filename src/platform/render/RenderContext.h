@@ -93,6 +93,9 @@ struct MeshItem {
     MeshRenderer* renderer;
     Matrix4 model;
     uint32_t layerBit;
+    // Unchanged (place, mesh, material) for the last few frames: drawn into the still
+    // layer and the still part of the shadow map.
+    bool still = false;
 };
 struct SpriteItem {
     SpriteRenderer* renderer;
@@ -112,9 +115,26 @@ struct FrameItems {
     std::vector<Camera*> cameras;  // in drawing order
     FrameLight light;
     void Gather();
+
+private:
+    // A renderer counts as still once it showed the same place, mesh and material for
+    // kStillFrames frames in a row.
+    struct Track {
+        Matrix4 model;
+        const Mesh* mesh;
+        uint64_t meshVersion;
+        const Material* material;
+        int64_t lastSeen;
+        int64_t stableSince;
+    };
+    void MarkStill();
+    std::unordered_map<const MeshRenderer*, Track> tracks_;
+    int64_t frame_ = 0;
 };
 
 bool IsOpaqueLit(const MeshItem& m);
+// Still and drawn the same from frame to frame (water moves with time).
+bool IsSteady(const MeshItem& m);
 // Whether any of a world box can be inside the view (it is not wholly beyond one side).
 bool InView(const Bounds& world, const Matrix4& viewProj);
 // A mesh item's box in the world, a little larger than the mesh for the water's swell.
@@ -196,6 +216,10 @@ public:
     bool Run(const std::vector<MeshItem>& meshes, FrameLight& light, GpuCache& cache,
              RenderStats& stats);
     GLname map() const { return used_; }
+    // The map of the still casters alone, and the casters drawn over it this frame.
+    GLname stillMap() const { return staticTex_; }
+    uint64_t stillSignature() const { return staticSignature_; }
+    const std::vector<const MeshItem*>& movingCasters() const { return moving_; }
     int resolution() const { return res_; }
     void SetResolution(int pixels) { res_ = pixels; }
     void SetSoft(bool soft) { soft_ = soft; }
@@ -208,13 +232,6 @@ private:
     GLloc model_ = -1, lightViewProj_ = -1;
     GLname staticFbo_ = 0, staticTex_ = 0, frameFbo_ = 0, frameTex_ = 0, used_ = 0;
     uint64_t staticSignature_ = 0;
-    int64_t frameNumber_ = 0;
-    struct CasterTrack {
-        Matrix4 model;
-        int64_t lastSeen;
-        int64_t stableSince;
-    };
-    std::unordered_map<const MeshRenderer*, CasterTrack> casters_;
     std::vector<const MeshItem*> still_, moving_;
     // The frame map holds the static map everywhere but in dirty_ (texel rectangles x0, y0,
     // x1, y1), where last frame's moving casters were drawn; only those are copied back.
@@ -233,7 +250,10 @@ public:
     // Makes the nebula texture and the stars again when the settings changed.
     void Ensure();
     GLname texture() const { return texture_; }
-    void Draw(const CameraView& view, RenderStats& stats);
+    // The nebula, then the stars over it (they twinkle, so a still layer holds only the
+    // nebula).
+    void DrawNebula(const CameraView& view, RenderStats& stats);
+    void DrawStars(const CameraView& view, RenderStats& stats);
 
 private:
     GLname sky_ = 0, star_ = 0;
@@ -248,13 +268,51 @@ private:
 // Opaque meshes, near to far so hidden pixels fail the depth test before they are shaded.
 class OpaquePass {
 public:
+    enum class Which { All, Steady, Moving, SteadyReceivers };
     void Collect(const FrameItems& items, const CameraView& view);
     void Draw(LitProgram& lit, GpuCache& cache, const Material& fallback, bool shadowOn,
-              RenderStats& stats);
+              RenderStats& stats, Which which = Which::All);
+    // The collected meshes that are drawn the same frame after frame.
+    std::vector<const MeshItem*> Steady() const;
 
 private:
     std::vector<std::pair<float, const MeshItem*>> order_;
 };
+
+// What a camera shows of the still scene (clear, steady opaque meshes, the nebula), kept
+// with its depth and copied into the frame while nothing in it changes: a frame then
+// shades only what moves. Moving casters' shadows on the still scene are drawn again
+// inside the screen rectangles they can fall in (marked in the stencil).
+class StillLayer {
+public:
+    void Release();
+    // True when the layer holds the picture with this signature at this size.
+    bool Holds(uint64_t signature, int width, int height) const;
+    // Binds the layer's framebuffer (made or resized as needed) to draw it again.
+    bool Begin(int width, int height);
+    void Keep(uint64_t signature, const CameraView& view) {
+        signature_ = signature;
+        view_ = view;
+    }
+    // The camera the kept picture was drawn with.
+    const CameraView& view() const { return view_; }
+    // Copies colour and depth to the target at x, y; false (and the layer turns itself
+    // off) when the driver refuses the copy.
+    bool CopyTo(GLname target, int x, int y);
+    bool usable() const { return usable_; }
+    void Forget() { signature_ = 0; }
+
+private:
+    GLname fbo_ = 0, color_ = 0, depth_ = 0;
+    int width_ = 0, height_ = 0;
+    uint64_t signature_ = 0;
+    CameraView view_;
+    bool usable_ = true;
+};
+
+// FNV-1a over raw bytes.
+void HashBytes(uint64_t& h, const void* data, size_t n);
+constexpr uint64_t kHashStart = 1469598103934665603ull;
 
 // Blended meshes, sprites and particles from far to near.
 class TransparentPass {

@@ -65,6 +65,7 @@ void FrameItems::Gather() {
     for (ParticleSystem* ps : Renderables::Particles().Items())
         if (Draws(ps) && !ps->particles().empty() && !ps->sceneObject()->rectTransform())
             particles.push_back({ps, LayerBit(*ps->sceneObject())});
+    MarkStill();
     for (Camera* cam : Renderables::Cameras().Items())
         if (Draws(cam)) cameras.push_back(cam);
     std::stable_sort(cameras.begin(), cameras.end(),
@@ -87,6 +88,32 @@ void FrameItems::Gather() {
         // The light's frame: its rotation, placed at the origin; the ortho box is fitted later.
         light.viewProj = glm::inverse(glm::mat4_cast(sun->transform()->rotation()));
     }
+}
+
+void FrameItems::MarkStill() {
+    constexpr int64_t kStillFrames = 3;
+    const int64_t frame = ++frame_;
+    for (MeshItem& m : meshes) {
+        const MeshRenderer& r = *m.renderer;
+        const Track now{m.model, r.mesh.get(), r.mesh->version(), r.material.get(), frame, frame};
+        auto [it, added] = tracks_.try_emplace(&r, now);
+        Track& t = it->second;
+        if (!added && (t.model != now.model || t.mesh != now.mesh ||
+                       t.meshVersion != now.meshVersion || t.material != now.material)) {
+            const int64_t since = frame;
+            t = now;
+            t.stableSince = since;
+        }
+        t.lastSeen = frame;
+        m.still = !added && frame - t.stableSince >= kStillFrames;
+    }
+    for (auto it = tracks_.begin(); it != tracks_.end();)
+        it = it->second.lastSeen == frame ? std::next(it) : tracks_.erase(it);
+}
+
+bool IsSteady(const MeshItem& m) {
+    const Material* mat = m.renderer->material.get();
+    return m.still && (!mat || mat->shading != Shading::Water);
 }
 
 bool IsOpaqueLit(const MeshItem& m) {

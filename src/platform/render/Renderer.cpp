@@ -6,13 +6,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderContext.h"
 
 namespace vx {
@@ -44,6 +48,7 @@ struct Context {
     TransparentPass transparent;
     OverlayPass overlay;
     FrameItems frame;
+    StillLayer layer;
     Material fallback;
     int64_t framesSinceSweep = 0;
 };
@@ -54,6 +59,7 @@ struct Host {
     bool autoRender = false;
     int shadowRes = 2048;
     bool shadowResChosen = false;  // set by SetShadowResolution; else chosen for the device
+    bool stillLayer = true;
     std::vector<Overlay> overlays;
     int nextOverlay = 1;
     std::vector<std::function<void()>> afterRender;
@@ -96,7 +102,270 @@ void Clear(const Camera& cam) {
     }
 }
 
-void DrawCamera(Context& c, RenderStats& stats, Camera& cam, bool shadowOn, GLint target) {
+template <class T>
+void Hash(uint64_t& h, const T& value) {
+    HashBytes(h, &value, sizeof value);
+}
+
+// Everything the still layer's picture depends on but the camera's place: a change to any
+// of it draws it again.
+uint64_t LayerSignature(const Camera& cam, const CameraView& cv, GLint target, int x, int y,
+                        const FrameLight& light, bool shadowOn, const ShadowPass& shadow,
+                        const std::vector<const MeshItem*>& steady) {
+    uint64_t h = kHashStart;
+    Hash(h, target);
+    Hash(h, x);
+    Hash(h, y);
+    Hash(h, cv.mask);
+    Hash(h, cam.clearFlags);
+    Hash(h, cam.backgroundColor);
+    Hash(h, light.present);
+    Hash(h, light.toLight);
+    Hash(h, light.color);
+    Hash(h, light.shadowStrength);
+    Hash(h, light.shadowBias);
+    Hash(h, light.viewProj);
+    Hash(h, shadowOn);
+    if (shadowOn) Hash(h, shadow.stillSignature());
+    Hash(h, RenderSettings::ambientSkyColor);
+    Hash(h, RenderSettings::ambientGroundColor);
+    Hash(h, RenderSettings::ambientIntensity);
+    Hash(h, RenderSettings::rimColor);
+    Hash(h, RenderSettings::rimStrength);
+    Hash(h, RenderSettings::starFieldVersion);
+    for (const MeshItem* m : steady) {
+        const MeshRenderer& r = *m->renderer;
+        Hash(h, &r);
+        Hash(h, r.mesh.get());
+        Hash(h, r.mesh->version());
+        Hash(h, m->model);
+        Hash(h, r.receiveShadows);
+        const Material* mat = r.material.get();
+        Hash(h, mat);
+        if (mat) {
+            Hash(h, mat->color);
+            Hash(h, mat->emission);
+            Hash(h, mat->smoothness);
+            Hash(h, mat->metallic);
+            Hash(h, mat->shading);
+            Hash(h, mat->doubleSided);
+            Hash(h, mat->texture.get());
+            Hash(h, mat->textureScale);
+            Hash(h, mat->textureOffset);
+        }
+    }
+    return h == 0 ? 1 : h;
+}
+
+struct PixelRect {
+    int x0, y0, x1, y1;
+    int area() const { return (x1 - x0) * (y1 - y0); }
+    PixelRect United(const PixelRect& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+// Where on screen (within the viewport w x h) the moving casters' shadows can fall on the
+// still receivers: each caster's box swept along the light down to the lowest receiver.
+std::vector<PixelRect> ShadowRects(const std::vector<const MeshItem*>& casters,
+                                   const std::vector<const MeshItem*>& steady,
+                                   const FrameLight& light, const CameraView& cv, int w, int h) {
+    std::vector<PixelRect> rects;
+    if (casters.empty()) return rects;
+    float lowest = std::numeric_limits<float>::max();
+    for (const MeshItem* m : steady)
+        if (m->renderer->receiveShadows)
+            lowest = std::min(lowest, m->renderer->mesh->bounds().Transformed(m->model).min.y);
+    if (lowest == std::numeric_limits<float>::max()) return rects;
+    const PixelRect all{0, 0, w, h};
+    // A low sun throws shadows far: shade everything again.
+    if (light.toLight.y < 0.1f) return {all};
+    for (const MeshItem* m : casters) {
+        Bounds b = m->renderer->mesh->bounds().Transformed(m->model);
+        if (b.empty()) continue;
+        b.Expand(0.1f);  // the soft edge and the map's texels
+        const float drop = std::max(0.0f, b.max.y - lowest) / light.toLight.y;
+        Vector3 corners[8];
+        b.Corners(corners);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool behind = false;
+        for (const Vector3& c : corners)
+            for (const Vector3& p : {c, c - light.toLight * drop}) {
+                const Vector4 q = cv.viewProj * Vector4(p, 1.0f);
+                if (q.w <= 1e-4f) {
+                    behind = true;
+                    break;
+                }
+                const float sx = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(w);
+                const float sy = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(h);
+                x0 = std::min(x0, sx);
+                y0 = std::min(y0, sy);
+                x1 = std::max(x1, sx);
+                y1 = std::max(y1, sy);
+            }
+        if (behind) return {all};
+        PixelRect r{std::clamp(static_cast<int>(std::floor(x0)) - 2, 0, w),
+                    std::clamp(static_cast<int>(std::floor(y0)) - 2, 0, h),
+                    std::clamp(static_cast<int>(std::ceil(x1)) + 2, 0, w),
+                    std::clamp(static_cast<int>(std::ceil(y1)) + 2, 0, h)};
+        if (r.x0 < r.x1 && r.y0 < r.y1) rects.push_back(r);
+    }
+    // Join rectangles that overlap or would cost little more joined.
+    constexpr size_t kMaxRects = 32;
+    for (bool joined = true; joined && rects.size() > 1;) {
+        joined = false;
+        for (size_t i = 0; i < rects.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rects.size() && !joined; ++j) {
+                const PixelRect u = rects[i].United(rects[j]);
+                if (u.area() <= (rects[i].area() + rects[j].area()) * 5 / 4) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+            }
+    }
+    while (rects.size() > kMaxRects) {
+        size_t bi = 0, bj = 1;
+        int best = std::numeric_limits<int>::max();
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const int growth =
+                    rects[i].United(rects[j]).area() - rects[i].area() - rects[j].area();
+                if (growth < best) {
+                    best = growth;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        rects[bi] = rects[bi].United(rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+    return rects;
+}
+
+// How far on screen, in pixels, anything of the scene moves from camera a to camera b: the
+// corners of the still meshes' box, and points far off towards the corners of the view.
+float ScreenShift(const CameraView& a, const CameraView& b, const Bounds& scene, int w, int h) {
+    std::vector<Vector3> points;
+    if (!scene.empty()) {
+        Vector3 corners[8];
+        scene.Corners(corners);
+        points.assign(corners, corners + 8);
+    }
+    const Matrix4 inv = glm::inverse(a.viewProj);
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            const Vector4 far = inv * Vector4(sx, sy, 1.0f, 1.0f);
+            if (std::fabs(far.w) < 1e-12f) return 1e30f;
+            const Vector3 dir = glm::normalize(Vector3(far) / far.w - a.position);
+            points.push_back(a.position + dir * 1000.0f);
+        }
+    float worst = 0;
+    for (const Vector3& p : points) {
+        const Vector4 pa = a.viewProj * Vector4(p, 1.0f), pb = b.viewProj * Vector4(p, 1.0f);
+        if (pa.w <= 1e-4f || pb.w <= 1e-4f) return 1e30f;
+        const float dx = (pa.x / pa.w - pb.x / pb.w) * 0.5f * static_cast<float>(w);
+        const float dy = (pa.y / pa.w - pb.y / pb.w) * 0.5f * static_cast<float>(h);
+        worst = std::max({worst, std::fabs(dx), std::fabs(dy)});
+    }
+    return worst;
+}
+
+// The first camera of a frame, from its still layer: the layer is drawn again only when
+// what it shows changed, then copied in; what moves is drawn over it. False when the
+// layer cannot be used (the camera is then drawn whole).
+bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const CameraView& now,
+                        bool shadowOn, GLint target, int x, int y, int w, int h) {
+    StillLayer& layer = c.layer;
+    if (!layer.usable()) return false;
+    const std::vector<const MeshItem*> steady = c.opaque.Steady();
+    const uint64_t signature =
+        LayerSignature(cam, now, target, x, y, c.frame.light, shadowOn, c.shadow, steady);
+    const bool skybox = cam.clearFlags == CameraClearFlags::Skybox;
+    c.sky.Ensure();
+    Bounds scene;
+    for (const MeshItem* m : steady)
+        scene.Encapsulate(m->renderer->mesh->bounds().Transformed(m->model));
+    // A camera that settles (the level camera easing to the tilt) moves by ever smaller
+    // steps: the frame keeps the layer's camera while the difference stays under a
+    // quarter of a pixel, so the picture stands still instead of being drawn anew.
+    constexpr float kSamePlacePixels = 0.25f;
+    const bool kept = layer.Holds(signature, w, h) &&
+                      ScreenShift(layer.view(), now, scene, w, h) < kSamePlacePixels;
+    const CameraView& cv = kept ? layer.view() : now;
+    if (!kept) {
+        if (!layer.Begin(w, h)) return false;
+        glViewport(0, 0, w, h);
+        glScissor(0, 0, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        Clear(cam);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        // The still casters' shadows only: the moving ones are drawn over the copy.
+        c.lit.BeginCamera(cv, c.frame.light, shadowOn ? c.shadow.stillMap() : 0, c.sky.texture(),
+                          c.shadow.resolution(), !c.software);
+        c.opaque.Draw(c.lit, c.cache, c.fallback, shadowOn, stats, OpaquePass::Which::Steady);
+        if (skybox) c.sky.DrawNebula(cv, stats);
+        layer.Keep(signature, cv);
+        ++stats.stillLayerRedrawn;
+    } else {
+        ++stats.stillLayerReused;
+    }
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    if (!layer.CopyTo(static_cast<GLuint>(target), x, y)) return false;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    const GLname shadowMap = shadowOn ? c.shadow.map() : 0;
+    c.lit.BeginCamera(cv, c.frame.light, shadowMap, c.sky.texture(), c.shadow.resolution(),
+                      !c.software);
+    const std::vector<PixelRect> rects =
+        shadowOn ? ShadowRects(c.shadow.movingCasters(), steady, c.frame.light, cv, w, h)
+                 : std::vector<PixelRect>();
+    if (!rects.empty()) {
+        // The rectangles marked in the stencil, then one draw of the still receivers over
+        // them: same meshes, same matrices, same depth, so LEQUAL shades again only the
+        // still surfaces in front, now with the moving casters' shadows.
+        PixelRect all = rects.front();
+        glStencilMask(0xFF);
+        glClearStencil(1);
+        for (const PixelRect& r : rects) {
+            glScissor(x + r.x0, y + r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            all = all.United(r);
+            stats.shadowRedrawPixels += r.area();
+        }
+        glClearStencil(0);
+        glScissor(x + all.x0, y + all.y0, all.x1 - all.x0, all.y1 - all.y0);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glDepthFunc(GL_LEQUAL);
+        c.opaque.Draw(c.lit, c.cache, c.fallback, shadowOn, stats,
+                      OpaquePass::Which::SteadyReceivers);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_STENCIL_TEST);
+        glScissor(x, y, w, h);
+    }
+    c.opaque.Draw(c.lit, c.cache, c.fallback, shadowOn, stats, OpaquePass::Which::Moving);
+    if (skybox) c.sky.DrawStars(cv, stats);
+    c.transparent.Draw(c.lit, c.cache, cv, shadowMap, c.sky.texture(), shadowOn, stats);
+    glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
+void DrawCamera(Context& c, RenderStats& stats, Camera& cam, bool shadowOn, GLint target,
+                bool mayKeepStill) {
     auto tPrep = Clock::now();
     Rect r = cam.pixelRect();
     const int x = Mathf::RoundToInt(r.x), y = Mathf::RoundToInt(r.y);
@@ -115,6 +384,13 @@ void DrawCamera(Context& c, RenderStats& stats, Camera& cam, bool shadowOn, GLin
     c.opaque.Collect(c.frame, cv);
     c.transparent.Collect(c.frame, cv);
     stats.prepareMs += MsSince(tPrep);
+    ++stats.cameras;
+
+    const bool clearsAll = cam.clearFlags == CameraClearFlags::Skybox ||
+                           cam.clearFlags == CameraClearFlags::SolidColor;
+    if (mayKeepStill && clearsAll &&
+        DrawFromStillLayer(c, stats, cam, cv, shadowOn, target, x, y, w, h))
+        return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(x, y, w, h);
@@ -131,10 +407,12 @@ void DrawCamera(Context& c, RenderStats& stats, Camera& cam, bool shadowOn, GLin
     c.lit.BeginCamera(cv, c.frame.light, shadowMap, c.sky.texture(), c.shadow.resolution(),
                       !c.software);
     c.opaque.Draw(c.lit, c.cache, c.fallback, shadowOn, stats);
-    if (cam.clearFlags == CameraClearFlags::Skybox) c.sky.Draw(cv, stats);
+    if (cam.clearFlags == CameraClearFlags::Skybox) {
+        c.sky.DrawNebula(cv, stats);
+        c.sky.DrawStars(cv, stats);
+    }
     c.transparent.Draw(c.lit, c.cache, cv, shadowMap, c.sky.texture(), shadowOn, stats);
     glDisable(GL_SCISSOR_TEST);
-    ++stats.cameras;
 }
 
 }  // namespace
@@ -191,6 +469,7 @@ void Renderer::Shutdown() {
     c.sky.Release();
     c.transparent.Release();
     c.overlay.Release();
+    c.layer.Release();
     host.live.reset();
     host.autoRender = false;
     host.afterRender.clear();
@@ -221,6 +500,10 @@ void Renderer::SetShadowResolution(int pixels) {
     host.shadowRes = std::max(0, pixels);
     host.shadowResChosen = true;
     if (host.live) host.live->shadow.SetResolution(host.shadowRes);
+}
+
+void Renderer::SetStillLayer(bool on) {
+    H().stillLayer = on;
 }
 
 void Renderer::AfterNextRender(std::function<void()> fn) {
@@ -265,7 +548,11 @@ void Renderer::RenderFrame() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     double prepBefore = stats.prepareMs;
-    for (Camera* cam : c.frame.cameras) DrawCamera(c, stats, *cam, shadowOn, target);
+    bool first = host.stillLayer;
+    for (Camera* cam : c.frame.cameras) {
+        DrawCamera(c, stats, *cam, shadowOn, target, first);
+        first = false;
+    }
     for (const Overlay& o : std::vector<Overlay>(host.overlays)) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, Screen::width, Screen::height);

@@ -57,6 +57,11 @@ struct RenderStats {
     int particles = 0;
     double prepareMs = 0;  // our own CPU work: gathering, culling, sorting, matrices
     double submitMs = 0;   // time inside GL calls (the driver, and llvmpipe's rasteriser)
+    // Cameras whose still layer was copied in as it was, and those that drew it again.
+    int stillLayerReused = 0;
+    int stillLayerRedrawn = 0;
+    // Screen pixels of still surfaces shaded again under moving casters' shadows.
+    int shadowRedrawPixels = 0;
     double frameMs() const { return prepareMs + submitMs; }
 };
 
@@ -102,6 +107,9 @@ public:
     static const RenderStats& LastStats();
     // Side length of the square shadow map; 0 turns shadow maps off.
     static void SetShadowResolution(int pixels);
+    // Whether the first camera keeps its still scene between frames (on by default); off,
+    // every frame is drawn whole. The pictures are the same either way.
+    static void SetStillLayer(bool on);
 };
 
 }  // namespace vx

@@ -31,7 +31,12 @@ void MakeShadowTarget(GLuint& tex, GLuint& fbo, int res, bool soft) {
     glReadBuffer(GL_NONE);
 }
 
-// FNV-1a over raw bytes, for telling whether the still part of the shadow map changed.
+bool IsShadowCaster(const MeshItem& m) {
+    return m.renderer->castShadows && IsOpaqueLit(m);
+}
+
+}  // namespace
+
 void HashBytes(uint64_t& h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < n; ++i) {
@@ -39,12 +44,6 @@ void HashBytes(uint64_t& h, const void* data, size_t n) {
         h *= 1099511628211ull;
     }
 }
-
-bool IsShadowCaster(const MeshItem& m) {
-    return m.renderer->castShadows && IsOpaqueLit(m);
-}
-
-}  // namespace
 
 bool ShadowPass::Initialize(std::string* error) {
     depth_ = CompileProgram(shaders::kDepthVertex, shaders::kDepthFragment, error);
@@ -88,28 +87,18 @@ void ShadowPass::DrawCaster(const MeshItem& m, GpuCache& cache, RenderStats& sta
 }
 
 // Fits an orthographic box around the receivers in the light's frame and draws the
-// casters' depth into the shadow map. A caster that has not moved for a few frames
-// counts as still: still casters are drawn only when one of them (or the light) changes.
+// casters' depth into the shadow map. Still casters (FrameItems) are drawn only when one
+// of them (or the light) changes.
 bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, GpuCache& cache,
                      RenderStats& stats) {
-    if (!light.present || !light.shadows || res_ <= 0) return false;
-
-    // Which opaque objects stand still.
-    constexpr int64_t kStillFrames = 3;
-    const int64_t frame = ++frameNumber_;
     still_.clear();
     moving_.clear();
+    if (!light.present || !light.shadows || res_ <= 0) return false;
+
     Bounds stillReceivers, allReceivers;
     for (const MeshItem& m : meshes) {
         if (!IsOpaqueLit(m)) continue;
-        auto [it, added] = casters_.try_emplace(m.renderer, CasterTrack{m.model, frame, frame});
-        CasterTrack& t = it->second;
-        if (!added && t.model != m.model) {
-            t.model = m.model;
-            t.stableSince = frame;
-        }
-        t.lastSeen = frame;
-        const bool isStill = !added && frame - t.stableSince >= kStillFrames;
+        const bool isStill = m.still;
         if (m.renderer->receiveShadows) {
             Bounds b = m.renderer->mesh->bounds().Transformed(m.model);
             allReceivers.Encapsulate(b);
@@ -117,8 +106,6 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
         }
         if (IsShadowCaster(m)) (isStill ? still_ : moving_).push_back(&m);
     }
-    for (auto it = casters_.begin(); it != casters_.end();)
-        it = it->second.lastSeen == frame ? std::next(it) : casters_.erase(it);
 
     // The map covers what stands still (the board), not a rolling ball, so it stays put;
     // its box is snapped to whole units so small changes do not move its texels.
@@ -133,7 +120,7 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
         glm::orthoLH_NO(ls.min.x, ls.max.x, ls.min.y, ls.max.y, ls.min.z - 30.0f, ls.max.z + 1.0f);
     light.viewProj = proj * view;
 
-    uint64_t signature = 1469598103934665603ull;
+    uint64_t signature = kHashStart;
     HashBytes(signature, &light.viewProj[0][0], sizeof(Matrix4));
     for (const MeshItem* m : still_) {
         const void* ids[2] = {m->renderer, m->renderer->mesh.get()};

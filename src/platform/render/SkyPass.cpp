@@ -172,9 +172,8 @@ void SkyPass::Ensure() {
     version_ = RenderSettings::starFieldVersion;
 }
 
-void SkyPass::Draw(const CameraView& cv, RenderStats& stats) {
+void SkyPass::DrawNebula(const CameraView& cv, RenderStats& stats) {
     Ensure();
-    const float pixelScale = static_cast<float>(cv.pixelHeight) / 960.0f;
     Matrix4 rot = cv.proj * Matrix4(glm::mat3(cv.view));
     Matrix4 inv = glm::inverse(rot);
     glDepthMask(GL_FALSE);
@@ -189,7 +188,17 @@ void SkyPass::Draw(const CameraView& cv, RenderStats& stats) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    glDepthFunc(GL_LESS);
+}
+
+void SkyPass::DrawStars(const CameraView& cv, RenderStats& stats) {
+    Ensure();
     if (starCount_ > 0) {
+        const float pixelScale = static_cast<float>(cv.pixelHeight) / 960.0f;
+        const Matrix4 rot = cv.proj * Matrix4(glm::mat3(cv.view));
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
         glEnable(GL_PROGRAM_POINT_SIZE);
@@ -201,6 +210,7 @@ void SkyPass::Draw(const CameraView& cv, RenderStats& stats) {
         glBindVertexArray(starVao_);
         glDrawArrays(GL_POINTS, 0, starCount_);
         ++stats.drawCalls;
+        glDisable(GL_BLEND);
     }
     glDepthFunc(GL_LESS);
 }

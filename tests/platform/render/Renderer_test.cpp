@@ -1,8 +1,9 @@
 // Drawing with OpenGL under a private Xvfb (Mesa's llvmpipe): objects appear where the
 // camera projects them, swapped materials show at the next frame, the shadow map darkens
 // the floor under a caster, blended sprites and particles brighten what is behind them,
-// the star field fills an empty sky, culling masks hide layers, and screen captures hold
-// what was drawn. Skipped with a message when Xvfb is not installed.
+// the star field fills an empty sky, culling masks hide layers, screen captures hold what
+// was drawn, and frames drawn over the kept still layer are the frames drawn whole.
+// Skipped with a message when Xvfb is not installed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,7 +53,10 @@ protected:
         RenderSettings::ResetToDefaults();
         Screen::SetSize(kW, kH);
     }
-    void TearDown() override { Engine::Get().Reset(); }
+    void TearDown() override {
+        Renderer::SetStillLayer(true);
+        Engine::Get().Reset();
+    }
 
     static constexpr int kW = 160, kH = 120;
 
@@ -382,6 +386,66 @@ TEST_F(RendererTest, ScreenCaptureHoldsWhatWasDrawn) {
     EXPECT_EQ(Screen::width, kW);
     Draw();
     EXPECT_EQ(frame_.pixels, screen->pixels);
+}
+
+// The still layer changes how a frame is made, never what it shows: frame after frame, with
+// a ball rolling and casting its shadow over still floor and walls, a spinning block, a
+// wall whose colour changes in place, a ball that stops (and joins the still scene) and a
+// camera that moves, each picture equals the same frame drawn whole.
+TEST_F(RendererTest, FramesOverTheStillLayerEqualFramesDrawnWhole) {
+    Camera* cam = MakeCamera(Vector3(0, 9, -6), Vector3(0, 0, 0));
+    cam->clearFlags = CameraClearFlags::Skybox;
+    MakeLight(Vector3(0.5f, -1.0f, 0.3f));
+    MakeBox(Vector3(0, -0.1f, 0), Vector3(10, 0.2f, 8), Plain(Color(0.8f, 0.7f, 0.5f)));
+    auto wallLook = Plain(Color(0.3f, 0.3f, 0.8f));
+    MakeBox(Vector3(0, 0.5f, 3.5f), Vector3(10, 1.0f, 0.5f), wallLook);
+    MakeBox(Vector3(-4.5f, 0.5f, 0), Vector3(0.5f, 1.0f, 7), Plain(Color(0.6f, 0.2f, 0.2f)));
+    SceneObject* ball = SceneObject::Create("Ball");
+    ball->AddComponent<MeshRenderer>(Meshes::Sphere(0.5f, 16, 8), Plain(Color(0.9f, 0.9f, 0.9f)));
+    MeshRenderer* spinner = MakeBox(Vector3(2.5f, 1.2f, 1.0f), Vector3(0.8f, 0.8f, 0.1f),
+                                    Plain(Color(0.9f, 0.8f, 0.1f)));
+
+    struct Step {
+        float ballX;     // the ball's place along x this frame
+        bool spin;       // the block turns a little
+        bool recolour;   // the wall's material changes colour in place
+        float camYaw;    // degrees the camera turns this frame
+        int expectKept;  // 1 kept, 0 drawn again, -1 either
+    };
+    const Step steps[] = {
+        {-3.0f, true, false, 0, -1},     {-2.5f, true, false, 0, -1},  {-2.0f, true, false, 0, -1},
+        {-1.5f, true, false, 0, -1},     {-1.0f, true, false, 0, 1},   {-0.5f, true, false, 0, 1},
+        {0.0f, true, true, 0, 0},        {0.5f, true, false, 0, 1},    {0.5f, true, false, 0, -1},
+        {0.5f, true, false, 0, -1},      {0.5f, true, false, 0, -1},   {0.5f, true, false, 0, 1},
+        {0.5f, false, false, 0.001f, 1}, {1.0f, true, false, 4.0f, 0}, {1.5f, true, false, 0, 1},
+    };
+    Sprite whole;
+    int kept = 0, frame = 0;
+    for (const Step& st : steps) {
+        ++frame;
+        ball->transform()->SetPosition(Vector3(st.ballX, 0.5f, -1.0f));
+        if (st.spin) spinner->transform()->Rotate(Vector3(0, 17.0f, 0));
+        if (st.recolour) wallLook->color = Color(0.3f, 0.8f, 0.3f);
+        if (st.camYaw != 0) cam->transform()->Rotate(Vector3(0, st.camYaw, 0), Space::World);
+        Renderer::SetStillLayer(true);
+        Draw();
+        const RenderStats layerStats = Renderer::LastStats();
+        Renderer::SetStillLayer(false);
+        std::string why;
+        ASSERT_TRUE(Offscreen::Render(kW, kH, whole, &why)) << why;
+        if (st.expectKept >= 0) {
+            EXPECT_EQ(layerStats.stillLayerReused, st.expectKept) << "frame " << frame;
+        }
+        kept += layerStats.stillLayerReused;
+        // A camera turned by a hair keeps the layer's camera: edges may move by under a
+        // quarter of a pixel there; everywhere else the pictures are the same.
+        const int tolerance = st.camYaw != 0 ? 40 : 2;
+        int differing = 0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i)
+            differing += std::abs(whole.pixels[i] - frame_.pixels[i]) > tolerance ? 1 : 0;
+        EXPECT_LE(differing, st.camYaw != 0 ? kW * kH / 200 : 0) << "frame " << frame;
+    }
+    EXPECT_GE(kept, 6);
 }
 
 }  // namespace
