@@ -95,7 +95,7 @@ void RouteHelper::Start() {
     if (GlobalSettings* gs = GlobalSettings::Instance()) {
         // A hint lasts while the player stays on its level.
         if (gs->routeHintLevel != level_) gs->routeHintLevel = 0;
-        if (gs->routeHintLevel == level_) ShowRoute();
+        if (gs->routeHintLevel == level_ && !controller->watchingReplay) ShowRoute();
     }
     if (Button* button = hintButton ? hintButton->GetComponent<Button>() : nullptr) {
         Ref<RouteHelper> self(this);
@@ -112,7 +112,8 @@ void RouteHelper::SetFails(int n) {
 }
 
 void RouteHelper::Update() {
-    if (!controller) return;
+    // A replay being watched is no attempt of the player's.
+    if (!controller || controller->watchingReplay) return;
     // The fall sets `restart`; a save-me clears it again in the same scene.
     const bool fallen = controller->restart && !controller->tocoMeta;
     if (fallen && !wasFallen_) SetFails(failsInRow_ + 1);

@@ -87,6 +87,7 @@ BuiltLevel Build(Scene&, const LevelData& level) {
     clear->canvas = topBar->GetComponentInParent<Canvas>();
     clear->bandHeight = topBar->rectTransform()->sizeDelta.y;
     LevelParts::BuildRouteHelper(level, fih);
+    LevelParts::BuildGhost(level, fih, topBar, mechanisms.items);
     SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
     SceneObject::Create("TakeScreenShot")->AddComponent<TakeScreenShot>();
 

@@ -25,6 +25,7 @@
 #include "services/GooglePlayServicesManager.h"
 #include "tools/TakeScreenShot.h"
 #include "ui/ButtonManager.h"
+#include "ui/GhostSwitch.h"
 #include "ui/InfoTexts.h"
 #include "ui/TranslatedText.h"
 #include "ui/UiKit.h"
@@ -298,7 +299,7 @@ Toggle* MuteToggle(const std::string& name, SceneObject* row, const char* glyph,
 }
 
 SceneObject* BuildSettings(SceneObject* parent, ButtonManager* bm) {
-    SceneObject* panel = Panel("PanelSettings", parent, "Settings", bm, 1080);
+    SceneObject* panel = Panel("PanelSettings", parent, "Settings", bm, 1250);
     Row("SoundRow", panel, "Sound", -170);
     Toggle* sound = MuteToggle("SoundToggle", panel->FindChild("SoundRow"), kSpeaker, -90);
     Row("MusicRow", panel, "Music", -340);
@@ -313,7 +314,23 @@ SceneObject* BuildSettings(SceneObject* parent, ButtonManager* bm) {
         if (self) self->MusicToggle();
     });
 
-    SceneObject* langRow = Row("LanguageRow", panel, "Language", -510);
+    // The best run's ghost: a translucent ball shown as the switch's glyph.
+    SceneObject* ghostRow = Row("GhostRow", panel, "Ghosts", -510);
+    ghostRow->FindChild("GhostRowCaption")->rectTransform()->SetSizeDelta({580, 100});
+    Toggle* ghost = MuteToggle("GhostToggle", ghostRow, "", -90);
+    SceneObject* ghostBall = UI("GhostToggleBall", ghost->sceneObject());
+    ghostBall->rectTransform()->Stretch(30, 30, 30, 30);
+    Image* ghostImage = ghostBall->AddComponent<Image>();
+    ghostImage->sprite = Icons::Circle();
+    ghostImage->color = Color(1, 1, 1, 0.55f);
+    ghostImage->raycastTarget = false;
+    ghostBall->transform()->SetSiblingIndex(0);
+    ghost->sceneObject()->AddComponent<GhostSwitch>();
+    ghost->onClick.AddSceneListener([self] {
+        if (self) self->PlayClickSound();
+    });
+
+    SceneObject* langRow = Row("LanguageRow", panel, "Language", -680);
     SceneObject* drop = UI("DropdownLanguage", langRow);
     Centre(drop, {1.0f, 0.5f}, {-230, 0}, {400, 110});
     Image* dropBody = Rounded(drop, Color::FromBytes(250, 250, 252), 0.6f);
@@ -331,15 +348,15 @@ SceneObject* BuildSettings(SceneObject* parent, ButtonManager* bm) {
 
     SceneObject* calibrate =
         WordButton("ButtonCalibrate", panel, kTeal, "Calibrate", {410, 140}, 48);
-    Centre(calibrate, {0.5f, 1.0f}, {-220, -690}, {410, 140});
+    Centre(calibrate, {0.5f, 1.0f}, {-220, -860}, {410, 140});
     Bind(calibrate, bm, &ButtonManager::Calibrate);
     SceneObject* reset =
         WordButton("ButtonResetCalibration", panel, kBlue, "ResetCalibration", {410, 140}, 48);
-    Centre(reset, {0.5f, 1.0f}, {220, -690}, {410, 140});
+    Centre(reset, {0.5f, 1.0f}, {220, -860}, {410, 140});
     Bind(reset, bm, &ButtonManager::AskForResetCalibration);
     SceneObject* erase =
         WordButton("ButtonResetGameProgress", panel, kRed, "EraseProgress", {860, 140}, 48);
-    Centre(erase, {0.5f, 1.0f}, {0, -870}, {860, 140});
+    Centre(erase, {0.5f, 1.0f}, {0, -1040}, {860, 140});
     Bind(erase, bm, &ButtonManager::ButtonResetGameProgress);
     Text* version = Label("VersionText", panel, "", 34, Color(1, 1, 1, 0.6f));
     version->fontStyle = FontStyle::Normal;

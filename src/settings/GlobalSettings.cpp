@@ -152,6 +152,7 @@ void GlobalSettings::Reset() {
     DefaultInt(store, SavedKeys::Sound, 1);
     DefaultInt(store, SavedKeys::Music, 1);
     DefaultInt(store, SavedKeys::RateUs, 1);
+    DefaultInt(store, SavedKeys::Ghosts, 1);
     DefaultInt(store, SavedKeys::Total_coins, currency);
 
     // 4. Read back.
@@ -171,6 +172,7 @@ void GlobalSettings::Reset() {
     loc.SetCurrentLanguage(store.GetString(SavedKeys::CurrentLanguage));
     isSoundEnabled = store.GetInt(SavedKeys::Sound) > 0;
     isMusicEnabled = store.GetInt(SavedKeys::Music) > 0;
+    areGhostsEnabled = store.GetInt(SavedKeys::Ghosts) > 0;
     if (store.GetInt(SavedKeys::ShowSkinBuyGlobe) == 0) mustShowSkinBuyGlobe = false;
     calibration = vx::Vector2(store.GetFloat(SavedKeys::CalibrationX),
                               store.GetFloat(SavedKeys::CalibrationY));

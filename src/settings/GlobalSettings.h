@@ -60,6 +60,7 @@ public:
 
     bool isSoundEnabled = true;
     bool isMusicEnabled = true;
+    bool areGhostsEnabled = true;  // the best run's ghost rolls beside the ball
     bool isInitializing = true;
     bool comeFromLevel = false;
     bool isShowingErrorMsg = false;

@@ -39,6 +39,8 @@ inline constexpr std::string_view Total_coins = "Total_coins";
 inline constexpr std::string_view Current_Lives = "Current_Lives";
 // Route hints taken in levels (statistics).
 inline constexpr std::string_view HintsUsed = "HintsUsed";
+// 1 while the ghost of a level's best run rolls beside the ball, 0 when switched off.
+inline constexpr std::string_view Ghosts = "Ghosts";
 
 // "LastUnlockedLevelStage" + stage (1 to 4).
 inline std::string LastUnlockedLevelStage(int stage) {

@@ -12,6 +12,7 @@
 #include "platform/core/Template.h"
 
 class FallInHole;
+class GhostBall;
 class RouteHelper;
 struct HintRoute;
 
@@ -62,6 +63,12 @@ vx::Template CountInTemplate();
 HintRoute PlanHintRoute(const LevelData& level);
 // The route helper with its hint button on the pause panel; after BuildHud.
 RouteHelper* BuildRouteHelper(const LevelData& level, FallInHole* controller);
+
+// ---- Ghost.cpp
+// The ghost of the level's best run with its split under the timer (in the top bar); it
+// rolls only when a good best-run file is saved. `items` by LevelData::items index.
+GhostBall* BuildGhost(const LevelData& level, FallInHole* controller, vx::SceneObject* topBar,
+                      const std::vector<vx::SceneObject*>& items);
 
 // ---- Art.cpp
 // Everything drawn: the board's meshes, the items' looks, the ball's shadow and halo, the
