@@ -19,6 +19,11 @@ inline constexpr int kMaxFloorLevel = 9;
 inline constexpr float kFallDetectorDepth = -4.0f;   // the "DetectorCaida" box's centre
 inline constexpr float kFallDetectorBorder = 40.0f;  // how far it reaches past the map
 
+// The quarter-turn gate's bar: it lies across its cell and the two beside it, so turned
+// along a three-tile passage it leaves a tile free on each side.
+inline constexpr float kTurnBarLength = 3.0f;
+inline constexpr float kTurnBarThickness = 0.22f;
+
 // A loose box the ball pushes (a cube this wide).
 inline constexpr float kBoxSide = 0.5f;
 

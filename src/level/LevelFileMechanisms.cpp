@@ -196,6 +196,17 @@ bool Parser::PlaceMechanisms() {
                             "the cannon at " + CellText(out.cell) + " stands on " + TileWords(t) +
                                 "; expected a floor ('.') or wall ('#') cell of the board");
         }
+        if (out.kind == MechanismKind::TurnGate)
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const Cell c{out.cell.col + dc, out.cell.row + dr};
+                    if (level_.At(c) == Tile::Wall)
+                        return Fail(m.line, at->column,
+                                    "the turning gate at " + CellText(out.cell) +
+                                        " would sweep the wall at " + CellText(c) +
+                                        " as it turns; expected no wall ('#') in the 3×3 tiles "
+                                        "round it (its bar is three tiles long)");
+                }
         level_.mechanisms.push_back(std::move(out));
     }
     return PlaceCells() && LinkButtons();

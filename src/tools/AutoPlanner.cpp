@@ -645,6 +645,27 @@ int BallCover(const LevelData& level, const std::vector<bool>& held,
     return kNoWay;
 }
 
+// The cells a quarter-turn gate's bar covers after `presses` quarter turns: along the row at
+// the start, along the column after one turn.
+std::vector<Cell> TurnBar(const LevelMechanism& gate, int presses) {
+    const Cell c = gate.cell;
+    if (presses % 2 == 0) return {{c.col - 1, c.row}, c, {c.col + 1, c.row}};
+    return {{c.col, c.row - 1}, c, {c.col, c.row + 1}};
+}
+
+// Steps onto a cell the planner keeps as a wall (a button pressed on purpose): from the
+// nearest reached cell beside it. -1 when none is reached.
+int StepsOnto(const LevelData& level, const std::vector<int>& dist, Cell c) {
+    int best = -1;
+    for (Cell n : {Cell{c.col - 1, c.row}, Cell{c.col + 1, c.row}, Cell{c.col, c.row - 1},
+                   Cell{c.col, c.row + 1}}) {
+        if (!level.Inside(n)) continue;
+        const int d = dist[n.row * level.width + n.col];
+        if (d >= 0 && (best < 0 || d + 1 < best)) best = d + 1;
+    }
+    return best;
+}
+
 // The box to push onto `plate` that needs the fewest steps, and how.
 struct BoxChoice {
     int box = -1;
@@ -733,6 +754,8 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
     std::vector<Cell> boxAt(static_cast<size_t>(n));
     std::vector<bool> held(static_cast<size_t>(n), false), resting(static_cast<size_t>(n), false);
     for (int i = 0; i < n; ++i) boxAt[i] = level.mechanisms[i].cell;
+    std::vector<int> presses(static_cast<size_t>(n), 0);  // turn gates: quarter turns so far
+    std::vector<uint8_t> seen(level.tiles.size(), 0);     // cells reached in some leg
     Cell at = level.ballStart;
     // What the planner sees as walls now: closed fences, cannons and their lines of fire,
     // trap tiles, turning gates, boxes, and switches already pressed (a second press would
@@ -755,8 +778,11 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                 case MechanismKind::Box:
                     wall(boxAt[i]);
                     break;
-                case MechanismKind::TrapTile:
                 case MechanismKind::TurnGate:
+                    for (Cell c : TurnBar(m, presses[i])) wall(c);
+                    break;
+                case MechanismKind::TrapTile:
+                case MechanismKind::TurnButton:  // rolled over only to turn its gate
                 case MechanismKind::LaserReset:  // it would switch the lasers back on
                     wall(m.cell);
                     break;
@@ -785,6 +811,8 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
     for (int guard = 0; guard <= 2 * n; ++guard) {
         std::vector<Tile> tiles = walls();
         const std::vector<int> dist = Steps(level, tiles, at);
+        for (size_t c = 0; c < dist.size(); ++c)
+            if (dist[c] >= 0) seen[c] = 1;
         if (!goalLocked && dist[index(level.goal)] >= 0) {
             LevelData last = level;
             last.tiles = tiles;
@@ -817,6 +845,16 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                 case MechanismKind::MoverButton:
                     useful = !used[i] && !flipped[m.target];
                     break;
+                case MechanismKind::TurnButton: {
+                    // Worth a press when the turned bar lets the ball onto floor it has not
+                    // been on (so it never turns a gate back and forth for nothing).
+                    ++presses[m.target];
+                    const std::vector<int> turned = Steps(level, walls(), at);
+                    --presses[m.target];
+                    for (size_t c = 0; c < turned.size() && !useful; ++c)
+                        useful = turned[c] >= 0 && !seen[c];
+                    break;
+                }
                 case MechanismKind::Plate:
                 case MechanismKind::Plate4: {
                     if (held[i] || !Blocks(level.mechanisms[m.target], flipped[m.target])) break;
@@ -846,7 +884,8 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
                 default:
                     break;
             }
-            const int d = dist[index(cell)];
+            int d = dist[index(cell)];
+            if (m.kind == MechanismKind::TurnButton) d = StepsOnto(level, dist, cell);
             if (useful && d >= 0 && (best < 0 || d < bestDist)) {
                 best = i;
                 bestDist = d;
@@ -891,6 +930,36 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
             ride.plannedSeconds = 2.0f * (way / std::max(m.speed, 0.1f) + m.pause) + 4.0f;
             stages.push_back(std::move(ride));
             at = landing;
+            continue;
+        }
+        if (m.kind == MechanismKind::TurnButton) {
+            // One quarter turn; then off the button, clear of the bar's sweep, to stand
+            // still until the turn is over (a press during a turn is lost).
+            ++presses[m.target];
+            at = bestCell;
+            const LevelMechanism& gate = level.mechanisms[m.target];
+            const std::vector<Tile> next = walls();
+            const std::vector<int> toGoal = Steps(level, next, level.goal);
+            Cell off{-1, -1};
+            int offScore = 0;
+            for (Cell c : {Cell{at.col, at.row + 1}, Cell{at.col - 1, at.row},
+                           Cell{at.col + 1, at.row}, Cell{at.col, at.row - 1}}) {
+                if (!level.Inside(c) || next[index(c)] != Tile::Floor) continue;
+                const bool swept =
+                    std::abs(c.col - gate.cell.col) <= 1 && std::abs(c.row - gate.cell.row) <= 1;
+                const int score =
+                    (swept ? 1000 : 0) + (toGoal[index(c)] >= 0 ? toGoal[index(c)] : 500);
+                if (off.col < 0 || score < offScore) {
+                    off = c;
+                    offScore = score;
+                }
+            }
+            if (off.col >= 0) {
+                AutoRoute step = legTo(next, off);
+                step.holdSeconds = gate.turnSeconds + 0.4f;
+                stages.push_back(std::move(step));
+                at = off;
+            }
             continue;
         }
         used[best] = true;

@@ -46,6 +46,8 @@ struct AutoRoute {
     int push = -1;
     vx::Vector2 pushTarget{0.0f};
     vx::Vector2 pushDir{0.0f};
+    // Seconds to stand still at the leg's end before the next (a quarter-turn gate turning).
+    float holdSeconds = 0.0f;
 };
 
 // Plans the route for a level: a grid search over the floor that keeps a margin from holes,

@@ -104,6 +104,7 @@ void AutoPlayer::BeginLeg() {
     nextVisit_ = 0;
     passing_ = -1;
     passingSight_ = -1;
+    arrived_ = -1.0f;
     sights_.clear();
     ridePhase_ = 0;
     pushPhase_ = 0;
@@ -313,8 +314,10 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     // A leg to a button ends once the ball is on it; the next leg starts from there.
     if (stage_ + 1 < stages_.size() && route_.ride < 0 && route_.push < 0 &&
         !route_.samples.empty() && progress_ + 3 >= static_cast<int>(route_.samples.size()) &&
-        Len(p - route_.samples.back().p) < 0.25f)
-        NextLeg();
+        Len(p - route_.samples.back().p) < 0.25f) {
+        if (arrived_ < 0.0f) arrived_ = controller->playedSeconds;
+        if (controller->playedSeconds - arrived_ >= route_.holdSeconds) NextLeg();
+    }
     if (route_.ride >= 0) {
         Ride(p, v);
         return;

@@ -35,6 +35,12 @@ int Pushes(const std::vector<AutoRoute>& legs) {
     for (const AutoRoute& leg : legs) n += leg.push >= 0 ? 1 : 0;
     return n;
 }
+// Presses of a quarter-turn gate's button: each is followed by a wait for the turn.
+int Turns(const std::vector<AutoRoute>& legs) {
+    int n = 0;
+    for (const AutoRoute& leg : legs) n += leg.holdSeconds > 0.0f ? 1 : 0;
+    return n;
+}
 
 class AutoPlayMechanisms : public ::testing::Test {
 protected:
@@ -62,6 +68,7 @@ protected:
 struct Case {
     const char* board;
     int pushes;  // straight runs the plan pushes boxes along
+    int turns;   // presses of a quarter-turn gate's button
     int coins;   // coins the clear takes
 };
 
@@ -74,6 +81,7 @@ TEST_P(ClearsBoard, WithTheCoinsItShouldTake) {
     const std::vector<AutoRoute> legs = PlanStages(*level);
     ASSERT_TRUE(legs.back().ok) << legs.back().error;
     EXPECT_EQ(Pushes(legs), c.pushes);
+    EXPECT_EQ(Turns(legs), c.turns);
     const AutoPlayResult r = AutoPlay::PlayLevel(level, host);
     SCOPED_TRACE(AutoPlay::FormatLine(r));
     EXPECT_TRUE(r.cleared) << r.outcome;
@@ -84,10 +92,12 @@ TEST_P(ClearsBoard, WithTheCoinsItShouldTake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ClearsBoard,
-                         ::testing::Values(Case{"box-straight", 1, 2}, Case{"box-turn", 2, 2},
-                                           Case{"four-boxes", 4, 2}, Case{"four-plates-ball", 3, 2},
-                                           Case{"box-and-lock", 1, 2},
-                                           Case{"cannon-aiming", 0, 2}),
+                         ::testing::Values(Case{"box-straight", 1, 0, 2}, Case{"box-turn", 2, 0, 2},
+                                           Case{"four-boxes", 4, 0, 2},
+                                           Case{"four-plates-ball", 3, 0, 2},
+                                           Case{"box-and-lock", 1, 0, 2},
+                                           Case{"cannon-aiming", 0, 0, 2},
+                                           Case{"turn-gate", 0, 1, 2}),
                          [](const auto& info) {
                              std::string name = info.param.board;
                              for (char& ch : name)

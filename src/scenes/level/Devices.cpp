@@ -681,7 +681,10 @@ Transform* BuildTurnGate(const LevelMechanism& m, SceneObject* board) {
         Mat("TurnHub", Color(0.3f, 0.3f, 0.36f), Color(0, 0, 0, 1), 0.8f);
     SceneObject* gate =
         Make("TurnGate_" + m.id, board, m.position + Vector3(0, kWallHeight * 0.5f, 0));
-    const Vector3 size(1.0f, kWallHeight, 0.22f);  // across the cell along the world's x
+    // Along the map's row at the start (the world's z, see LevelScene::ToWorld), so in a
+    // gap of a wall row it closes the gap until turned. A bar only as long as its cell would
+    // block the cell in every heading, leaving nothing to turn it for.
+    const Vector3 size(kTurnBarThickness, kWallHeight, kTurnBarLength);
     gate->AddComponent<BoxCollider>()->size = size;
     gate->AddComponent<MeshRenderer>(Meshes::ChamferedBox(size, 0.04f), bar);
     Drawn("Hub", gate, Meshes::Cylinder(0.16f, kWallHeight + 0.06f, 20), hub);
