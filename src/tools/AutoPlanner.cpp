@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <limits>
 #include <queue>
+#include <unordered_map>
 #include <utility>
 
 #include "level/LevelConstants.h"
 #include "tools/AutoPlanCannons.h"
+#include "tools/AutoPlanHeights.h"
 #include "tools/AutoPlanOrder.h"
 #include "tools/AutoPlanPush.h"
 
@@ -66,6 +68,15 @@ constexpr float kBrake = AutoRoute::kBrake;
 constexpr float kAccelerate = 1.6f;
 constexpr float kCornerSpan = 0.25f;  // a turn slows the route this far before and after it
 constexpr float kGoalApproachSpeed = 1.0f;
+// On slopes: the slowest the route asks for at the top of a descent; the push a full tilt
+// gives a rolling ball (kept below the most it gives) to climb with; the speed to roll over
+// the top of a climb; and the fastest run-up it plans.
+constexpr float kCrawl = 0.3f;
+constexpr float kClimbPush = 1.7f;
+constexpr float kOverTheTop = 0.5f;
+constexpr float kClimbMax = 3.2f;
+constexpr float kRunUp = 1.2f;      // the speeding up it plans on the flat before a climb
+constexpr float kFootLoss = 1.15f;  // speed before the foot of a ramp for a unit after it
 
 // Pushing a box: the ball's centre is this far behind the box's when they touch, and it
 // pushes at about this speed.
@@ -93,7 +104,8 @@ Cell CellOf(const LevelData& level, Vector2 q) {
 
 constexpr int kReachCells = 2;  // tiles further than this are further than any margin
 
-float WallClearance(const LevelData& level, Vector2 q) {
+// Walls alone, without the cliffs of a board with heights.
+float FlatWallClearance(const LevelData& level, Vector2 q) {
     float best = 3.0f;
     const Cell at = CellOf(level, q);
     for (int dr = -kReachCells; dr <= kReachCells; ++dr)
@@ -103,6 +115,15 @@ float WallClearance(const LevelData& level, Vector2 q) {
             best = std::min(best, SquareDistance(q, Flat(level.CellCentre(c)), 0.5f));
         }
     return best;
+}
+
+float FlatHazardClearance(const LevelData& level, Vector2 q);
+
+// Walls and the cliffs that rise on the ball's side.
+float WallClearance(const LevelData& level, Vector2 q) {
+    float drop = 0.0f, face = 0.0f;
+    AutoPlan::Heights::CliffDistances(level, q, kReachCells, drop, face);
+    return std::min(FlatWallClearance(level, q), face);
 }
 
 float GoalDistance(const LevelData& level, Vector2 q) {
@@ -117,6 +138,11 @@ struct Grid {
     std::vector<float> hazard, wall, goal, weight;
     std::vector<uint8_t> open;      // passable on the way
     std::vector<uint8_t> openGoal;  // passable on the last leg, into the goal
+    // Steps down on a board with heights: from the last node before a drop's margin straight
+    // over it to the first node clear of the cliff below, one way; sorted by where they
+    // start, and the same sorted by where they end for searches run backwards.
+    std::vector<std::pair<int, int>> drops, dropsBack;
+    std::vector<uint8_t> dropFrom, dropTo;  // a node starts, or ends, a step down
 
     int size() const { return nx * nz; }
     Vector2 Pos(int i) const {
@@ -134,6 +160,43 @@ float Weight(float hazard, float wall) {
     const float h = std::clamp((kHazardEasy - hazard) / (kHazardEasy - kHazardMin), 0.0f, 1.0f);
     const float w = std::clamp((kWallEasy - wall) / (kWallEasy - kWallMin), 0.0f, 1.0f);
     return 1.0f + kHazardRisk * h * h + kWallRisk * w * w;
+}
+
+// The steps down over the drops: straight across a side between two tiles where the far one
+// is lower, from the node whose next one is in the drop's margin to the first open node past
+// the cliff, over nodes closed by the cliff alone.
+void AddDrops(const LevelData& level, Grid& g, const std::vector<uint8_t>& clearOfAllButCliffs) {
+    constexpr int kDirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    constexpr int kFarthest = 12;  // nodes: the two margins are well inside this
+    g.dropFrom.assign(g.size(), 0);
+    g.dropTo.assign(g.size(), 0);
+    for (int i = 0; i < g.size(); ++i) {
+        if (!g.open[i]) continue;
+        const int ix = i % g.nx, iz = i / g.nx;
+        const Cell from = level.CellAt(g.Pos(i).x, g.Pos(i).y);
+        for (const auto& d : kDirs) {
+            int jx = ix + d[0], jz = iz + d[1];
+            if (jx < 0 || jz < 0 || jx >= g.nx || jz >= g.nz || g.open[jz * g.nx + jx]) continue;
+            for (int k = 1; k <= kFarthest; ++k, jx += d[0], jz += d[1]) {
+                if (jx < 0 || jz < 0 || jx >= g.nx || jz >= g.nz) break;
+                const int j = jz * g.nx + jx;
+                if (!clearOfAllButCliffs[j]) break;
+                if (!g.open[j]) continue;
+                const Cell to = level.CellAt(g.Pos(j).x, g.Pos(j).y);
+                const bool oneSide = std::abs(to.col - from.col) + std::abs(to.row - from.row) == 1;
+                if (oneSide && level.CanRoll(from, to) && !level.CanRoll(to, from)) {
+                    g.drops.push_back({i, j});
+                    g.dropFrom[i] = 1;
+                    g.dropTo[j] = 1;
+                }
+                break;
+            }
+        }
+    }
+    g.dropsBack = g.drops;
+    for (auto& e : g.dropsBack) std::swap(e.first, e.second);
+    std::sort(g.drops.begin(), g.drops.end());
+    std::sort(g.dropsBack.begin(), g.dropsBack.end());
 }
 
 Grid MakeGrid(const LevelData& level) {
@@ -159,10 +222,19 @@ Grid MakeGrid(const LevelData& level) {
                     level, m, Flat(level.CellCentre({c % level.width, c / level.width}))))
                 sighted[c] = 1;
     }
+    // Free of everything but the drops and cliffs of a board with heights.
+    std::vector<uint8_t> clearOfAllButCliffs(level.hasHeights ? n : 0);
     for (int i = 0; i < n; ++i) {
         const Vector2 q = g.Pos(i);
-        g.hazard[i] = HazardClearance(level, q);
-        g.wall[i] = WallClearance(level, q);
+        g.hazard[i] = FlatHazardClearance(level, q);
+        g.wall[i] = FlatWallClearance(level, q);
+        if (level.hasHeights) {
+            clearOfAllButCliffs[i] = g.hazard[i] >= kHazardMin && g.wall[i] >= kWallMin;
+            float drop = 0.0f, face = 0.0f;
+            AutoPlan::Heights::CliffDistances(level, q, kReachCells, drop, face);
+            g.hazard[i] = std::min(g.hazard[i], drop);
+            g.wall[i] = std::min(g.wall[i], face);
+        }
         g.goal[i] = GoalDistance(level, q);
         g.weight[i] = Weight(g.hazard[i], g.wall[i]);
         const Cell cell = CellOf(level, q);
@@ -173,6 +245,7 @@ Grid MakeGrid(const LevelData& level) {
         // Inside the goal's pull nothing else can catch the ball.
         g.openGoal[i] = (free || g.goal[i] < goalZone) && g.wall[i] >= kWallMin;
     }
+    if (level.hasHeights) AddDrops(level, g, clearOfAllButCliffs);
     return g;
 }
 
@@ -180,21 +253,24 @@ Grid MakeGrid(const LevelData& level) {
 constexpr int kDx[] = {1, -1, 0, 0, 1, 1, -1, -1};
 constexpr int kDz[] = {0, 0, 1, -1, 1, -1, 1, -1};
 constexpr uint8_t kNoStep = 0xFF;
+constexpr uint8_t kDropStep = 0xFE;  // reached over a step down (or up it, searching backwards)
 
 // The cheapest ways from one source, one byte a node: the step each settled node was
 // reached by. The costs live in the search's scratch and are read as each search ends.
 struct Search {
     int source = -1;
     std::vector<uint8_t> step;
+    std::unordered_map<int, int> dropFrom;  // nodes reached over a step: the node before it
 
     // The way from `node` back to the source (node first); node alone when it was not
     // reached.
     std::vector<int> WayBack(const Grid& g, int node) const {
         std::vector<int> way;
         if (node != source && step[node] == kNoStep) return {node};
-        for (int i = node;; i -= kDx[step[i]] + kDz[step[i]] * g.nx) {
+        for (int i = node;;) {
             way.push_back(i);
             if (i == source) break;
+            i = step[i] == kDropStep ? dropFrom.at(i) : i - (kDx[step[i]] + kDz[step[i]] * g.nx);
         }
         return way;
     }
@@ -208,11 +284,12 @@ struct Scratch {
 };
 
 // Cheapest ways from `source`, 8 neighbours, cost = length times the mean of the two nodes'
-// weights (so a way costs the same in both directions). Stops once every node of `targets`
-// is settled; with no targets it settles everything reachable. The costs are left in
-// scratch.dist.
+// weights (so a way costs the same in both directions), and the steps down of a board with
+// heights, which go one way only: `backwards` follows them against their way, for the ways
+// to `source` rather than from it. Stops once every node of `targets` is settled; with no
+// targets it settles everything reachable. The costs are left in scratch.dist.
 Search Dijkstra(const Grid& g, int source, bool intoGoal, const std::vector<int>& targets,
-                Scratch& scratch) {
+                Scratch& scratch, bool backwards = false) {
     const std::vector<uint8_t>& open = intoGoal ? g.openGoal : g.open;
     Search s;
     s.source = source;
@@ -255,6 +332,22 @@ Search Dijkstra(const Grid& g, int source, bool intoGoal, const std::vector<int>
             if (d + step < dist[j]) {
                 dist[j] = d + step;
                 s.step[j] = static_cast<uint8_t>(k);
+                heap.push_back({dist[j], j});
+                std::push_heap(heap.begin(), heap.end(), later);
+            }
+        }
+        const std::vector<uint8_t>& starts = backwards ? g.dropTo : g.dropFrom;
+        if (starts.empty() || !starts[i]) continue;
+        const auto& edges = backwards ? g.dropsBack : g.drops;
+        for (auto e = std::lower_bound(edges.begin(), edges.end(), std::make_pair(i, -1));
+             e != edges.end() && e->first == i; ++e) {
+            const int j = e->second;
+            if (!open[j]) continue;
+            const float step = Len(g.Pos(j) - g.Pos(i)) * 0.5f * (g.weight[i] + g.weight[j]);
+            if (d + step < dist[j]) {
+                dist[j] = d + step;
+                s.step[j] = kDropStep;
+                s.dropFrom[j] = i;
                 heap.push_back({dist[j], j});
                 std::push_heap(heap.begin(), heap.end(), later);
             }
@@ -323,7 +416,7 @@ bool StraightIsSafe(const LevelData& level, Vector2 a, Vector2 b, float clearanc
         if (HazardClearance(level, q) < clearance) return false;
         if (WallClearance(level, q) < kWallMin) return false;
     }
-    return true;
+    return AutoPlan::Heights::CanCross(level, a, b);
 }
 
 // Pulls a grid path straight where that keeps it as safe as the path it replaces.
@@ -353,7 +446,21 @@ std::vector<Vector2> Straighten(const LevelData& level, const Grid& g,
 
 // ---------------------------------------------------------------- the speed profile
 
-void ProfileSpeeds(AutoRoute& route, const std::vector<Vector2>& corners) {
+// The slope's pull along the route at each sample: positive where it speeds the ball on.
+std::vector<float> PullsAlong(const LevelData& level, const std::vector<AutoRoute::Sample>& s) {
+    std::vector<float> pull(s.size(), 0.0f);
+    if (!level.hasHeights) return pull;
+    for (size_t k = 0; k + 1 < s.size(); ++k) {
+        const Vector2 d = s[k + 1].p - s[k].p;
+        const float l = Len(d);
+        if (l < 1e-5f) continue;
+        const Vector2 a = AutoPlan::Heights::SlopePull(level, s[k].p);
+        pull[k] = (a.x * d.x + a.y * d.y) / l;
+    }
+    return pull;
+}
+
+void ProfileSpeeds(const LevelData& level, AutoRoute& route, const std::vector<Vector2>& corners) {
     auto& s = route.samples;
     for (auto& x : s) {
         const float f =
@@ -373,11 +480,26 @@ void ProfileSpeeds(AutoRoute& route, const std::vector<Vector2>& corners) {
     // The goal: arrive steady enough to drop in.
     for (auto& x : s)
         if (route.length - x.s < 0.6f) x.speed = std::min(x.speed, kGoalApproachSpeed);
-    // Brake in time for every slow stretch.
+    // Brake in time for every slow stretch; downhill the slope takes away from the braking,
+    // and a steep one more than all of it.
+    const std::vector<float> pull = PullsAlong(level, s);
     for (size_t k = s.size() - 1; k-- > 0;) {
         const float ds = s[k + 1].s - s[k].s;
-        s[k].speed =
-            std::min(s[k].speed, std::sqrt(s[k + 1].speed * s[k + 1].speed + 2 * kBrake * ds));
+        const float v2 = s[k + 1].speed * s[k + 1].speed + 2 * (kBrake - pull[k]) * ds;
+        s[k].speed = std::min(s[k].speed, std::sqrt(std::max(v2, kCrawl * kCrawl)));
+    }
+    // A climb: fast enough at its foot to reach the top, with the run-up before it.
+    float need = 0.0f;
+    for (size_t k = s.size() - 1; k-- > 0;) {
+        const float ds = s[k + 1].s - s[k].s;
+        const float against = -pull[k];
+        const float top = against > 0.0f ? std::max(need, kOverTheTop) : need;
+        // Meeting the slope at its foot costs the part of the speed that goes into it.
+        const bool foot = against <= 0.0f && k + 1 < pull.size() && -pull[k + 1] > 0.0f;
+        need = std::sqrt(std::max(
+                   0.0f, top * top + 2 * (against - (against > 0 ? kClimbPush : kRunUp)) * ds)) *
+               (foot ? kFootLoss : 1.0f);
+        if (need > 0.0f) s[k].speed = std::max(s[k].speed, std::min(need, kClimbMax));
     }
     // The time it takes, accelerating from rest.
     float v = 0.0f, t = 0.0f;
@@ -394,7 +516,10 @@ void ProfileSpeeds(AutoRoute& route, const std::vector<Vector2>& corners) {
 
 // ---------------------------------------------------------------- planning
 
-float HazardClearance(const LevelData& level, Vector2 q) {
+namespace {
+
+// Holes, water and open space: the hazards of a flat board.
+float FlatHazardClearance(const LevelData& level, Vector2 q) {
     // Beyond the map is open space.
     const float hw = level.width * 0.5f, hh = level.height * 0.5f;
     float best = std::min(std::min(q.x + hw, hw - q.x), std::min(q.y + hh, hh - q.y));
@@ -428,6 +553,14 @@ float HazardClearance(const LevelData& level, Vector2 q) {
     return best;
 }
 
+}  // namespace
+
+float HazardClearance(const LevelData& level, Vector2 q) {
+    float drop = 0.0f, face = 0.0f;
+    AutoPlan::Heights::CliffDistances(level, q, kReachCells, drop, face);
+    return std::min(FlatHazardClearance(level, q), drop);
+}
+
 AutoRoute PlanRoute(const LevelData& level) {
     AutoRoute route;
     const Grid g = MakeGrid(level);
@@ -452,7 +585,9 @@ AutoRoute PlanRoute(const LevelData& level) {
     std::vector<int> nodes;
     for (const Point& p : pts) nodes.push_back(p.node);
     Scratch scratch;
-    const Search intoGoal = Dijkstra(g, g.Nearest(Flat(level.goalPosition)), true, nodes, scratch);
+    // Searched back from the goal: a step down leads there, never up it.
+    const Search intoGoal =
+        Dijkstra(g, g.Nearest(Flat(level.goalPosition)), true, nodes, scratch, true);
     std::vector<float> toGoalAll(pts.size());
     for (size_t a = 0; a < pts.size(); ++a) toGoalAll[a] = scratch.dist[pts[a].node];
     if (toGoalAll[0] == kInf) {
@@ -490,8 +625,19 @@ AutoRoute PlanRoute(const LevelData& level) {
     std::vector<Search> searches(count);  // from each kept point to those after it
     searches[0] = std::move(fromStart);
     for (int b = 0; b < count; ++b) cost[0][b] = cost[b][0] = b ? fromStartAll[items[b - 1]] : 0;
-    // Ways cost the same both ways, so each search only needs the points after its own.
-    for (int a = 1; a + 1 < count; ++a) {
+    // Ways cost the same both ways, so each search only needs the points after its own; with
+    // steps down, which go one way, each searches to all the others.
+    const bool oneWay = !g.drops.empty();
+    if (oneWay) {
+        std::vector<int> all;
+        for (int b = 1; b < count; ++b) all.push_back(kept[b].node);
+        for (int b = 1; b < count; ++b) cost[b][0] = kInf;  // nothing leads back to the start
+        for (int a = 1; a < count; ++a) {
+            searches[a] = Dijkstra(g, kept[a].node, false, all, scratch);
+            for (int b = 1; b < count; ++b) cost[a][b] = scratch.dist[kept[b].node];
+        }
+    }
+    for (int a = 1; a + 1 < count && !oneWay; ++a) {
         std::vector<int> later;
         for (int b = a + 1; b < count; ++b) later.push_back(kept[b].node);
         searches[a] = Dijkstra(g, kept[a].node, false, later, scratch);
@@ -517,7 +663,7 @@ AutoRoute PlanRoute(const LevelData& level) {
     for (int k : plan.order) {
         // The search of the earlier point of the two holds the way between them.
         std::vector<int> leg;
-        if (at < k) {
+        if (at < k || oneWay) {
             leg = searches[at].WayBack(g, kept[k].node);
             std::reverse(leg.begin(), leg.end());
         } else {
@@ -548,7 +694,7 @@ AutoRoute PlanRoute(const LevelData& level) {
     route.length = route.samples.back().s;
     for (size_t v = 0; v < plan.order.size(); ++v)
         route.visits.push_back({kept[plan.order[v]].item, cornerSample[visitCorner[v]]});
-    ProfileSpeeds(route, corners);
+    ProfileSpeeds(level, route, corners);
     route.plannedCoins = plan.coins;
     route.plannedScore = plan.score;
     route.ok = true;

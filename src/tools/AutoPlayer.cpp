@@ -20,6 +20,7 @@
 #include "scenes/LevelScene.h"
 #include "settings/GlobalSettings.h"
 #include "settings/ObjectNames.h"
+#include "tools/AutoPlanHeights.h"
 
 using namespace vx;
 using AutoPlan::Flat;
@@ -32,7 +33,10 @@ constexpr float kMaxTilt = 0.25f;
 constexpr float kVelocityGain = 4.0f;  // per second: how hard a speed error is corrected
 constexpr float kLookBase = 0.3f;
 constexpr float kLookPerSpeed = 0.3f;  // lookahead grows with speed (seconds)
-constexpr float kReachedVisit = 0.2f;  // a visit whose item would not go counts as done here
+constexpr float kReachedVisit = 0.2f;
+constexpr float kRunUpBoost = 1.5f;  // wanted speed on a run-up, beyond the planned one
+constexpr float kRetreat = 1.5f;  // how far back it rolls for another run-up  // a visit whose item
+                                  // would not go counts as done here
 
 float Len(Vector2 v) {
     return AutoPlan::Length(v);
@@ -253,6 +257,17 @@ int AutoPlayer::CannonHold() {
     return -1;
 }
 
+bool AutoPlayer::ClimbsAfter(int sample) const {
+    if (!level->hasHeights) return false;
+    const auto& s = route_.samples;
+    for (int k = sample; k + 1 < static_cast<int>(s.size()) && s[k].s - s[sample].s < 1.5f; ++k) {
+        const Vector2 d = s[k + 1].p - s[k].p;
+        if (Len(d) > 1e-5f && AutoPlan::Heights::Grade(*level, s[k].p, d / Len(d)) > 0.05f)
+            return true;
+    }
+    return false;
+}
+
 int AutoPlayer::CoinsLeft() const {
     int n = 0;
     if (!level) return n;
@@ -307,6 +322,7 @@ void AutoPlayer::Update() {
     RigidBody* rb = fih->rb.get();
     const Vector2 p = LevelFromWorld(ball_->transform()->position());
     const Vector2 v = rb ? LevelFromWorld(rb->velocity()) : Vector2(0.0f);
+    slopePull_ = AutoPlan::Heights::SlopePull(*level, p);
     Steer(p, v);
 }
 
@@ -368,12 +384,37 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     const float distance = Len(toTarget);
     Vector2 wanted(0.0f);
     if (distance > 1e-4f) {
-        const float cruise = s[progress_].speed;
+        // Speeding up for a climb: the speed wanted ahead, not here.
+        const float cruise =
+            level->hasHeights ? std::max(s[progress_].speed, s[target].speed) : s[progress_].speed;
         // Held at a visit whose item is still there, or at the route's end: slow down with
         // the distance left, so the ball stops there rather than rolling past.
-        const bool held = target == gate && s[target].s - s[progress_].s < look;
+        const bool held =
+            target == gate && s[target].s - s[progress_].s < look && !ClimbsAfter(gate);
         const float arrive = std::sqrt(2.0f * AutoRoute::kBrake * distance) + 0.3f;
         wanted = toTarget / distance * std::min(cruise, held ? arrive : cruise);
+        // A run-up: full tilt towards the climb, as a player would.
+        if (level->hasHeights && !held && ClimbsAfter(progress_)) wanted *= kRunUpBoost;
+    }
+    // Stalled at the foot of a climb: back down the route for a longer run-up, then again.
+    if (level->hasHeights) {
+        if (retreatTo_ >= 0) {
+            if (Len(p - s[retreatTo_].p) < 0.25f || s[progress_].s <= s[retreatTo_].s) {
+                retreatTo_ = -1;
+            } else {
+                const Vector2 back = s[retreatTo_].p - p;
+                wanted = back / std::max(Len(back), 1e-4f) * 1.0f;
+            }
+        } else if (speed < 0.15f && Len(wanted) > 1.0f && ClimbsAfter(progress_)) {
+            stalled_ += Time::deltaTime;
+            if (stalled_ > 0.4f) {
+                stalled_ = 0.0f;
+                retreatTo_ = progress_;
+                while (retreatTo_ > 0 && s[progress_].s - s[retreatTo_].s < kRetreat) --retreatTo_;
+            }
+        } else {
+            stalled_ = 0.0f;
+        }
     }
     if (trace)
         std::fprintf(
@@ -385,7 +426,9 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
 }
 
 void AutoPlayer::Tilt(const Vector2& wanted, const Vector2& v) {
-    Vector2 a = (wanted - v) * kVelocityGain / accelPerG_;
+    // On a slope, lean against its pull as well: downhill that is braking before the speed
+    // runs away, uphill the push that keeps the ball climbing.
+    Vector2 a = ((wanted - v) * kVelocityGain - slopePull_) / accelPerG_;
     const float biggest = std::max(std::fabs(a.x), std::fabs(a.y));
     if (biggest > kMaxTilt) a *= kMaxTilt / biggest;  // keep the direction when it saturates
 

@@ -71,6 +71,9 @@ private:
     void WatchShots();
     void Finish(const char* how, bool wasCleared);
     int CoinsLeft() const;
+    // Whether the route climbs within a short way after a sample: no braking for an item
+    // there, the climb needs the speed.
+    bool ClimbsAfter(int sample) const;
 
     AutoRoute route_;
     std::vector<AutoRoute> stages_;  // legs to the buttons, then the route into the goal
@@ -91,4 +94,8 @@ private:
     int nextVisit_ = 0;  // index into route_.visits
     bool wasPulled_ = false;
     float accelPerG_ = 8.0f;  // the ball's acceleration per g of tilt, worked out on start
+    vx::Vector2 slopePull_{0.0f};
+    int retreatTo_ = -1;  // rolling back to this sample for a run-up
+    float stalled_ =
+        0.0f;  // seconds stalled below a climb  // the slope's pull on the ball where it rolls now
 };
