@@ -9,7 +9,7 @@ the run and its idea from its file: the first sentence of the header comment aft
 "# Level N: Name." line. With --readme the text between the two marker comments
 "<!-- levels-table -->" and "<!-- /levels-table -->" in README.md is replaced.
 
-The ramp check prints each level scoring below 0.6 of the level ten before it (the data
+The ramp check prints each level scoring below 0.6 of the level ten before it in its stage (the data
 test in tests/game/AutoPlay_test.cpp fails the same levels) and each level not cleared.
 """
 import pathlib
@@ -89,7 +89,7 @@ def ramp(rows):
         if not r["cleared"]:
             faults.append(f'level {r["level"]} is not cleared')
         before = by.get(r["level"] - 10)
-        if before and r["difficulty"] < RAMP_FLOOR * before["difficulty"]:
+        if before and before["stage"] == r["stage"] and r["difficulty"] < RAMP_FLOOR * before["difficulty"]:
             faults.append(f'level {r["level"]} scores {r["difficulty"]:.1f}, below '
                           f'{RAMP_FLOOR} x {before["difficulty"]:.1f} of level {before["level"]}')
     return faults

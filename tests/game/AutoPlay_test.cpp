@@ -19,6 +19,7 @@
 
 #include "level/FallInHole.h"
 #include "level/LevelFile.h"
+#include "level/StageThemes.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -92,12 +93,16 @@ TEST_P(ShippedLevel, ClearedWithTwoThirdsOfItsCoinsWithinItsThreeStarTime) {
 }
 
 // The ramp climbs: by the measured difficulty (time weighted by hazards passed, mechanisms
-// used and the narrowest path), no level is far easier than the level ten before it.
+// used and the narrowest path), no level is far easier than the level ten before it in its
+// stage. A stage opens by teaching its own things again, below the last set pieces of the
+// stage before.
 TEST_P(ShippedLevel, NotFarEasierThanTheLevelTenBefore) {
     const int n = GetParam();
     const std::vector<int> shipped = LevelFile::ShippedLevels();
     if (std::find(shipped.begin(), shipped.end(), n - 10) == shipped.end())
         GTEST_SKIP() << "no level " << n - 10;
+    if (StageThemes::StageOf(n - 10) != StageThemes::StageOf(n))
+        GTEST_SKIP() << "level " << n - 10 << " is in the stage before";
     const AutoPlayResult before = AutoPlay::PlayLevel(n - 10, host);
     const AutoPlayResult now = AutoPlay::PlayLevel(n, host);
     ASSERT_TRUE(before.cleared && now.cleared);
