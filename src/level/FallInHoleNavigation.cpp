@@ -7,6 +7,7 @@
 #include "level/FallInHole.h"
 #include "level/LevelNumbers.h"
 #include "level/LevelUi.h"
+#include "level/ReplayRecorder.h"
 #include "levelselect/SceneLoader.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -59,6 +60,8 @@ void FallInHole::ReloadActiveScene() {
 // ---------------------------------------------------------------- pause and resume
 
 void FallInHole::Pausa() {
+    if (ReplayRecorder* replay = ReplayRecorder::Instance())
+        replay->NoteEvent(ReplayEventKind::Pause);
     ShowBanner();
     PauseAllMusic();
     Time::timeScale = 0.0f;
@@ -84,6 +87,8 @@ void FallInHole::Pausa() {
 }
 
 void FallInHole::UnPause() {
+    if (ReplayRecorder* replay = ReplayRecorder::Instance())
+        replay->NoteEvent(ReplayEventKind::Resume);
     HideBanner();
     UnPauseAllMusic();
     PlayClickSound();

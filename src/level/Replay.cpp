@@ -8,6 +8,7 @@
 
 #include "level/LevelFile.h"
 #include "level/LevelNumbers.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/storage/DataFile.h"
 
@@ -23,6 +24,8 @@ constexpr size_t kMaxLevelFileBytes = size_t(1) << 20;
 
 // Frame times: 0 raw double follows, 1 same as the last, else a nanosecond difference.
 constexpr uint64_t kRawFrame = 0, kSameFrame = 1, kFirstNsCode = 2;
+// The high bit of an event's kind: done late in its frame.
+constexpr uint8_t kLateEvent = 0x80;
 
 uint64_t Zig(int64_t v) {
     return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
@@ -189,7 +192,7 @@ void EncodePayload(const Replay& r, Writer& w) {
     int frame = 0;
     for (const ReplayEvent& e : r.events) {
         w.Var(static_cast<uint64_t>(e.frame - frame));
-        w.U8(static_cast<uint8_t>(e.kind));
+        w.U8(static_cast<uint8_t>(static_cast<uint8_t>(e.kind) | (e.late ? kLateEvent : 0)));
         frame = e.frame;
     }
     w.Var(r.track.size());
@@ -278,17 +281,19 @@ bool DecodePayload(Reader& in, Replay& r) {
     uint64_t frame = 0;
     for (size_t i = 0; i < events && in.ok(); ++i) {
         frame += in.Var("an event");
-        const uint8_t kind = in.U8("an event");
+        const uint8_t code = in.U8("an event");
+        const uint8_t kind = code & static_cast<uint8_t>(~kLateEvent);
         if (!in.ok()) break;
         if (frame >= frames) {
             in.Fail("an event falls after the last frame");
             break;
         }
-        if (kind != static_cast<uint8_t>(ReplayEventKind::Respawn)) {
+        if (kind < 1 || kind > kLastReplayEventKind) {
             in.Fail("an event of unknown kind " + std::to_string(kind));
             break;
         }
-        r.events[i] = {static_cast<int>(frame), static_cast<ReplayEventKind>(kind)};
+        r.events[i] = {static_cast<int>(frame), static_cast<ReplayEventKind>(kind),
+                       (code & kLateEvent) != 0};
     }
     // A point every five physics steps: never more than the frames could have run.
     const size_t points = in.Count("the track count", Replay::kMaxFrames * 64, 3);
@@ -429,6 +434,12 @@ fs::path BestRunPath(int level) {
     char name[32];
     std::snprintf(name, sizeof name, "level%03d.vxr", level);
     return Folder() / name;
+}
+
+void ForgetBestRuns() {
+    std::error_code ec;
+    fs::remove_all(Folder(), ec);
+    if (ec) vx::Log::Warning("replay: the best runs were not all removed: " + ec.message());
 }
 
 uint32_t LevelChecksum(int level) {

@@ -32,13 +32,22 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+// What a player did that is not tilt and changes the run, carried out again where it
+// happened in its frame: with the clicks, before the physics steps, or late, after the
+// updates.
 enum class ReplayEventKind : uint8_t {
-    Respawn = 1,  // the save-me put the ball back, before this frame's steps
+    Respawn = 1,  // the save-me put the ball back
+    Pause = 2,    // the pause stopped the ball
+    Resume = 3,   // the pause panel's resume started a count-in
 };
+inline constexpr uint8_t kLastReplayEventKind = 3;
 
 struct ReplayEvent {
     int frame = 0;  // index into the frames
     ReplayEventKind kind = ReplayEventKind::Respawn;
+    // Done after the frame's physics steps and updates (a key read in an update), not with
+    // its clicks before them.
+    bool late = false;
     bool operator==(const ReplayEvent&) const = default;
 };
 
@@ -114,6 +123,9 @@ bool Read(const std::filesystem::path& path, Replay& out, std::string* why);
 std::filesystem::path Folder();
 // <Folder()>/level007.vxr: the run that set level 7's best time.
 std::filesystem::path BestRunPath(int level);
+
+// Removes every best-run file (erasing all progress); what cannot be removed is logged.
+void ForgetBestRuns();
 
 // CRC-32 of the shipped level file, 0 when it cannot be read: a replay of a level that has
 // changed since is refused.

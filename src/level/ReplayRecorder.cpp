@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/RigidBody.h"
 #include "settings/GlobalSettings.h"
 
 using namespace vx;
@@ -36,14 +37,18 @@ float Unquantize(int16_t q) {
     return static_cast<float>(q) / static_cast<float>(Replay::kTiltUnits);
 }
 
-// Between the event system's clicks (10) and the advert results (100): where a save-me
-// click carries out its respawn.
-constexpr int kRespawnHookOrder = 50;
+// Between the event system's clicks (10) and the advert results (100): where a recorded
+// click is carried out again.
+constexpr int kEventHookOrder = 50;
+// After every input hook: the frame's clicks are over.
+constexpr int kAfterInputOrder = 1000;
 
 }  // namespace
 
 ReplayRecorder::ReplayRecorder() {
     ExposeField("finished", finished_);
+    ExposeField("falls", falls_);
+    ExposeField("saves", saves_);
 }
 
 void ReplayRecorder::PlayNext(std::shared_ptr<const Replay> replay) {
@@ -68,9 +73,9 @@ void ReplayRecorder::Awake() {
     Engine& engine = Engine::Get();
     tape_ = std::move(Pending());
     Pending().reset();
-    if (tape_) {
-        startHook_ = engine.AddHook(Phase::Input, kRespawnHookOrder, [this] { StartOfFrame(); });
-    } else {
+    startHook_ = engine.AddHook(Phase::Input, kEventHookOrder, [this] { StartOfFrame(); });
+    inputDoneHook_ = engine.AddHook(Phase::Input, kAfterInputOrder, [this] { pastInput_ = true; });
+    if (!tape_) {
         // The clocks as the level wakes: its scheduled calls and waits count from them.
         replay_.start = engine.SaveClocks();
         replay_.level = LevelNumbers::OfSceneName(SceneManager::ActiveSceneName());
@@ -87,7 +92,8 @@ void ReplayRecorder::OnDestroy() {
     if (instance == this) instance = nullptr;
     if (endHook_) Engine::Get().RemoveHook(endHook_);
     if (startHook_) Engine::Get().RemoveHook(startHook_);
-    endHook_ = startHook_ = 0;
+    if (inputDoneHook_) Engine::Get().RemoveHook(inputDoneHook_);
+    endHook_ = startHook_ = inputDoneHook_ = 0;
 }
 
 Vector3 ReplayRecorder::Tilt(const Vector3& push) {
@@ -103,8 +109,35 @@ Vector3 ReplayRecorder::Tilt(const Vector3& push) {
 
 void ReplayRecorder::NoteRespawn() {
     ++saves_;
-    if (!tape_ && !finished_ && !abandoned_)
-        replay_.events.push_back({static_cast<int>(frames_), ReplayEventKind::Respawn});
+    NoteEvent(ReplayEventKind::Respawn);
+}
+
+void ReplayRecorder::NoteEvent(ReplayEventKind kind) {
+    if (tape_ || finished_ || abandoned_) return;
+    // A click comes with the frame's input, before its physics steps; a key read in an
+    // update comes after them: playback carries each out at the same place.
+    replay_.events.push_back({static_cast<int>(frames_), kind, pastInput_});
+}
+
+void ReplayRecorder::Apply(ReplayEventKind kind) {
+    if (!level_) return;
+    switch (kind) {
+        case ReplayEventKind::Respawn:
+            level_->RespawnPlayerWhenSaved();
+            break;
+        case ReplayEventKind::Pause:
+            // What the pause does to the run, without its panel, banner and music.
+            level_->gameIsPaused = true;
+            if (RigidBody* rb = level_->rb.get()) {
+                rb->SetVelocity(Vector3(0.0f));
+                rb->Sleep();
+                rb->SetIsKinematic(true);
+            }
+            break;
+        case ReplayEventKind::Resume:
+            level_->UnPause();
+            break;
+    }
 }
 
 void ReplayRecorder::FixedUpdate() {
@@ -132,16 +165,23 @@ ReplayEnd ReplayRecorder::EndNow() const {
 }
 
 void ReplayRecorder::StartOfFrame() {
-    // Playing back: a respawn recorded in this frame happens where the click did.
-    while (tape_ && tapeFrame >= 0 && eventCursor_ < tape_->events.size() &&
-           tape_->events[eventCursor_].frame <= tapeFrame) {
+    ApplyDue(false);
+}
+
+void ReplayRecorder::ApplyDue(bool late) {
+    // Playing back: what the player did in this frame happens where it did.
+    while (tape_ && tapeFrame >= 0 && eventCursor_ < tape_->events.size()) {
+        const ReplayEvent& e = tape_->events[eventCursor_];
+        if (e.frame > tapeFrame || (e.frame == tapeFrame && e.late && !late)) break;
         ++eventCursor_;
-        if (level_) level_->RespawnPlayerWhenSaved();
+        Apply(e.kind);
     }
 }
 
 void ReplayRecorder::EndOfFrame() {
+    pastInput_ = false;
     if (tape_ && tapeFrame < 0) return;
+    ApplyDue(true);
     frames_ = tape_ ? static_cast<size_t>(tapeFrame) + 1 : frames_ + 1;
     if (level_) {
         const bool down = level_->tocoSuelo && !level_->tocoMeta;

@@ -43,8 +43,9 @@ public:
     // The tilt control's push of one physics step, on the recorded grid; playing back, the
     // recorded push instead (none once the tape ran out).
     vx::Vector3 Tilt(const vx::Vector3& push);
-    // The save-me put the ball back.
+    // The save-me put the ball back; the game was paused; the pause was left.
     void NoteRespawn();
+    void NoteEvent(ReplayEventKind kind);
 
     // The attempt as it ends now, for a replay's check.
     ReplayEnd EndNow() const;
@@ -79,5 +80,9 @@ private:
     bool abandoned_ = false;
     bool kept_ = false;
     std::string keptNote_;
-    int endHook_ = 0, startHook_ = 0;
+    void Apply(ReplayEventKind kind);
+    void ApplyDue(bool late);
+    // Past this frame's clicks: what happens now is carried out at the next frame's start.
+    bool pastInput_ = false;
+    int endHook_ = 0, startHook_ = 0, inputDoneHook_ = 0;
 };

@@ -177,8 +177,11 @@ public:
         level = name.substr(0, kPrefix.size()) == kPrefix
                     ? LevelNumbers::Parse(name.substr(kPrefix.size()))
                     : 0;
+        // A locked level shows no run.
+        const Button* own = parent ? parent->sceneObject()->GetComponent<Button>() : nullptr;
         std::error_code ec;
-        const bool has = level > 0 && std::filesystem::exists(ReplayFile::BestRunPath(level), ec);
+        const bool has = level > 0 && own && own->interactable &&
+                         std::filesystem::exists(ReplayFile::BestRunPath(level), ec);
         for (Image* img : sceneObject()->GetComponentsInChildren<Image>(true)) img->SetEnabled(has);
         if (!has) sceneObject()->SetActive(false);
     }
@@ -208,10 +211,11 @@ void Register() {
 }
 
 void AddWatchButton(SceneObject* panel) {
-    // Under the panel, clear of its stars and its row of buttons.
-    Button* b = RoundButton("WatchReplayButton", panel, {0, 0}, {560, 120}, kChosen);
-    Place(b->sceneObject(), {0.5f, 0.0f}, {0, -40}, {560, 120});
-    b->sceneObject()->rectTransform()->SetPivot({0.5f, 1.0f});
+    // Above the panel's top left, clear of its stars, and of its row of buttons, which
+    // drops below the panel once the jingle played.
+    Button* b = RoundButton("WatchReplayButton", panel, {0, 0}, {500, 110}, kChosen);
+    Place(b->sceneObject(), {0.0f, 1.0f}, {0, 150}, {500, 110});
+    b->sceneObject()->rectTransform()->SetPivot({0.0f, 0.0f});
     SceneObject* icon = UiKit::UI("WatchReplayIcon", b->sceneObject());
     Place(icon, {0.0f, 0.5f}, {30, 0}, {72, 72});
     icon->rectTransform()->SetPivot({0.0f, 0.5f});

@@ -1,5 +1,6 @@
 // Erasing all progress from the start menu.
 #include "audio/MusicManager.h"
+#include "level/Replay.h"
 #include "levelselect/SceneLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,8 @@ void GlobalSettings::DeleteAllSavedData() {
     // The reloaded scene makes a fresh music player, as on a first start.
     if (MusicManager* mm = MusicManager::Instance()) vx::Destroy(mm->sceneObject());
     vx::PreferenceStore::Instance().DeleteAll();
+    // The best runs go with the records they set.
+    ReplayFile::ForgetBestRuns();
     if (SceneLoader* loader = SceneLoader::Instance())
         loader->Loadlevel(vx::SceneManager::ActiveSceneName());
     else

@@ -39,6 +39,8 @@ Replay Sample() {
         r.tilt.push_back({static_cast<int16_t>((i * 37) % 2048 - 1024),
                           static_cast<int16_t>(i % 3 ? 4096 : -4096)});
     r.events.push_back({410, ReplayEventKind::Respawn});
+    r.events.push_back({480, ReplayEventKind::Pause, true});
+    r.events.push_back({480, ReplayEventKind::Resume});
     for (int i = 0; i < 100; ++i) r.track.push_back({i * 31 - 2000, 512, -i * i});
     return r;
 }
