@@ -38,6 +38,9 @@ void RegisterGameSounds() {
         {"counter_tick", MakeCounterTick, false, false},
         {"whoosh", MakeWhoosh, false, false},
         {"music_main", MakeMainTheme, true, true},
+        {"music_main_stage2", MakeMainThemeStage2, true, true},
+        {"music_main_stage3", MakeMainThemeStage3, true, true},
+        {"music_main_stage4", MakeMainThemeStage4, true, true},
         {"music_power", MakePowerTheme, true, true},
     };
     static bool done = false;

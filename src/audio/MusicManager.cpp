@@ -76,6 +76,22 @@ void MusicManager::StopPowerMusic() {
     FadeOut(powerMusicTheme.get(), kPowerFadeSeconds);
 }
 
+std::string MusicManager::MainThemeOf(int stage) {
+    if (stage <= 1 || stage > 4) return "music_main";
+    return "music_main_stage" + std::to_string(stage);
+}
+
+void MusicManager::UseStageTheme(int stage) {
+    stageTheme_ = stage >= 1 && stage <= 4 ? stage : 1;
+    AudioSource* main = mainMusicTheme.get();
+    if (!main) return;
+    const std::string name = MainThemeOf(stageTheme_);
+    if (main->clip && main->clip->name == name) return;
+    const bool playing = main->isPlaying();
+    main->clip = SoundBank::Get(name);
+    if (playing && MusicOn()) Restart(main, main->volume);
+}
+
 SceneObject* MusicManager::Create() {
     SceneObject* o = SceneObject::Create("MusicManager");
     AudioSource* main = GameMixer::Route(o->AddComponent<AudioSource>());

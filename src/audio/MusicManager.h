@@ -6,6 +6,8 @@
 //
 // Every action here happens only while GlobalSettings.isMusicEnabled is true. The fades run
 // on real time, so they go on while the game stands still.
+#include <string>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -39,11 +41,21 @@ public:
     // Fades the power-up theme out over 3 s, then stops it if music is still on.
     void StopPowerMusic();
 
+    // The sound bank's name of a stage's arrangement of the main theme (stage 1: "music_main";
+    // numbers out of 1..4 give stage 1's).
+    static std::string MainThemeOf(int stage);
+    // From now on the main theme is the stage's arrangement (its levels and its page of the
+    // level list). A main theme playing another arrangement switches at once, at its volume;
+    // a stopped one only takes the clip for its next start. Music off changes the clip only.
+    void UseStageTheme(int stage);
+    int stageTheme() const { return stageTheme_; }
+
     // Builds the player's object with its two themes (scene builders).
     static vx::SceneObject* Create();
 
 private:
     static MusicManager* instance;
+    int stageTheme_ = 1;
     static bool MusicOn();
     static void Restart(vx::AudioSource* source, float volume);
     static void FadeOut(vx::AudioSource* source, float seconds);

@@ -1,6 +1,7 @@
 // The two music loops. Each is a short score (chords, bass figure, melody, drum grid)
 // rendered into a buffer of exactly its bars' length. Notes that ring past the end are
 // added onto the start, so the loop has no seam.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -276,16 +277,152 @@ const Score& MainScore() {
     return s;
 }
 
+// How a stage plays the main theme: the same tune and chords in another key, tempo and
+// band, so each stage sounds like its own place and the theme is still known.
+enum class LeadVoice { Ocarina, Flute, Synth, Chime };
+struct Arrangement {
+    const char* seed;
+    float bpm;
+    int transpose;  // semitones, applied to every note
+    LeadVoice lead;
+    float leadGain, echoBeats, echoFeedback;
+    float kickGain, snareGain, hatGain;
+    std::vector<const char*> kick, hat;  // drum grids in place of the score's; empty keeps them
+    bool strum;                          // the plucked strum; otherwise a picked arpeggio
+    float padGain;                       // the held chord
+    float padAttack;                     // seconds
+    float bassLowpass, bassSaw;
+};
+
+const Arrangement& ArrangementOf(int stage) {
+    // Stage 1, the evening workshop: F major, an ocarina over a strummed guitar.
+    static const Arrangement workshop{"music_main", 108.0f, 0,     LeadVoice::Ocarina,
+                                      0.42f,        0.75f,  0.3f,  0.5f,
+                                      0.24f,        0.13f,  {},    {},
+                                      true,         0.07f,  0.25f, 420.0f,
+                                      0.35f};
+    // Stage 2, the dawn terrace: G major and slower, a breathy flute, picked strings, brushes.
+    static const Arrangement terrace{"music_main_stage2",
+                                     96.0f,
+                                     2,
+                                     LeadVoice::Flute,
+                                     0.4f,
+                                     0.5f,
+                                     0.35f,
+                                     0.32f,
+                                     0.1f,
+                                     0.09f,
+                                     {"x.......x.......", "x.......x.....x."},
+                                     {"x.x.x.x.x.x.x.x."},
+                                     false,
+                                     0.11f,
+                                     0.6f,
+                                     360.0f,
+                                     0.15f};
+    // Stage 3, the neon night: D, faster, a filtered saw lead, four on the floor.
+    static const Arrangement neon{"music_main_stage3",
+                                  120.0f,
+                                  -3,
+                                  LeadVoice::Synth,
+                                  0.34f,
+                                  0.75f,
+                                  0.4f,
+                                  0.6f,
+                                  0.26f,
+                                  0.14f,
+                                  {"x...x...x...x...", "x...x...x...x.x."},
+                                  {"x-o-x-o-x-o-x-o-", "x-o-x-o-x-o-x-oo"},
+                                  false,
+                                  0.06f,
+                                  0.05f,
+                                  700.0f,
+                                  0.8f};
+    // Stage 4, the orbital station: E flat and unhurried, chimes ringing into a long echo,
+    // a wide pad, half-time drums.
+    static const Arrangement orbital{"music_main_stage4",
+                                     90.0f,
+                                     -2,
+                                     LeadVoice::Chime,
+                                     0.5f,
+                                     1.5f,
+                                     0.45f,
+                                     0.42f,
+                                     0.16f,
+                                     0.07f,
+                                     {"x...............", "x.........x....."},
+                                     {"..x...x...x...x.", "..x...x...x...o."},
+                                     false,
+                                     0.16f,
+                                     1.2f,
+                                     300.0f,
+                                     0.1f};
+    switch (stage) {
+        case 2:
+            return terrace;
+        case 3:
+            return neon;
+        case 4:
+            return orbital;
+        default:
+            return workshop;
+    }
+}
+
+Tone LeadTone(LeadVoice voice, float hz, float hold) {
+    Tone t;
+    t.hz = hz;
+    t.hold = hold;
+    switch (voice) {
+        case LeadVoice::Ocarina:
+            t.env = {0.012f, 0.4f, 0.65f, 0.09f};
+            t.triangle = 0.45f;
+            t.sine = 0.6f;
+            t.octave = 0.12f;
+            t.vibratoHz = 5.2f;
+            t.vibratoCents = 12.0f;
+            t.vibratoDelay = 0.18f;
+            break;
+        case LeadVoice::Flute:
+            t.env = {0.05f, 0.5f, 0.7f, 0.15f};
+            t.sine = 0.85f;
+            t.octave = 0.3f;
+            t.vibratoHz = 4.6f;
+            t.vibratoCents = 18.0f;
+            t.vibratoDelay = 0.12f;
+            break;
+        case LeadVoice::Synth:
+            t.env = {0.005f, 0.2f, 0.6f, 0.08f};
+            t.saw = 0.6f;
+            t.square = 0.25f;
+            t.sine = 0.3f;
+            t.lowpass = 2400.0f;
+            t.filterEnv = 2200.0f;
+            t.vibratoHz = 5.8f;
+            t.vibratoCents = 8.0f;
+            t.vibratoDelay = 0.2f;
+            break;
+        case LeadVoice::Chime:
+            break;  // drawn as a bell, see MainThemeFor
+    }
+    return t;
+}
+
 }  // namespace
 
-Samples MakeMainTheme() {
-    Rng rng(Seed("music_main"));
-    Song song(MainScore());
+Samples MainThemeFor(int stage) {
+    const Arrangement& a = ArrangementOf(stage);
+    Rng rng(Seed(a.seed));
+    Score score = MainScore();
+    score.bpm = a.bpm;
+    if (!a.kick.empty()) score.kick = a.kick;
+    if (!a.hat.empty()) score.hat = a.hat;
+    Song song(score);
+    const int key = a.transpose;
 
     // Drums, each hit rendered once and placed.
     Samples kick = Kick(1.0f), snare = Snare(rng, 0.5f, 0.09f), hat = Hat(rng, 0.025f),
             open = Hat(rng, 0.12f);
-    song.Drums(kick, snare, hat, open, 0.5f, 0.24f, 0.13f);
+    song.Drums(kick, snare, hat, open, a.kickGain, a.snareGain, a.hatGain);
 
     for (int bar = 0; bar < song.Bars(); ++bar) {
         const Chord& c = song.ChordOf(bar);
@@ -295,75 +432,107 @@ Samples MakeMainTheme() {
         const Note figure[] = {
             {0, 1, 0}, {1.5f, 0.5f, 0}, {2, 1, 7}, {3, 0.5f, 12}, {3.5f, 0.5f, 7}};
         for (const Note& n : figure) {
-            const Samples& note = song.CachedTone(
-                kBass, c.bass + n.midi, n.beats * song.Beat() * 0.85f, [](float hz, float hold) {
-                    Tone t;
-                    t.hz = hz;
-                    t.hold = hold;
-                    t.env = {0.004f, 0.35f, 0.5f, 0.06f};
-                    t.sine = 0.7f;
-                    t.saw = 0.35f;
-                    t.lowpass = 420.0f;
-                    t.filterEnv = 700.0f;
-                    return t;
-                });
+            const Samples& note =
+                song.CachedTone(kBass, c.bass + key + n.midi, n.beats * song.Beat() * 0.85f,
+                                [&a](float hz, float hold) {
+                                    Tone t;
+                                    t.hz = hz;
+                                    t.hold = hold;
+                                    t.env = {0.004f, 0.35f, 0.5f, 0.06f};
+                                    t.sine = 0.7f;
+                                    t.saw = a.bassSaw;
+                                    t.lowpass = a.bassLowpass;
+                                    t.filterEnv = 700.0f;
+                                    return t;
+                                });
             song.Place(note, song.At(b0 + n.beat), 0.55f);
         }
 
-        // Strum: down-strokes on 1, the and of 2, the and of 3 and on 4.
-        const float strums[] = {0.0f, 1.5f, 2.5f, 3.0f};
-        for (float s : strums) {
-            for (int i = 0; i < 3; ++i) {
-                int midi = c.tones[static_cast<size_t>(i)];
-                const Samples& note = song.Cached(kPluck, midi, 0.6f, [&] {
+        if (a.strum) {
+            // Strum: down-strokes on 1, the and of 2, the and of 3 and on 4.
+            const float strums[] = {0.0f, 1.5f, 2.5f, 3.0f};
+            for (float s : strums) {
+                for (int i = 0; i < 3; ++i) {
+                    int midi = c.tones[static_cast<size_t>(i)] + key;
+                    const Samples& note = song.Cached(kPluck, midi, 0.6f, [&] {
+                        Samples p;
+                        AddPluck(p, 0.0f, MidiHz(static_cast<float>(midi)), 0.6f, 0.45f, 1.0f, rng);
+                        return p;
+                    });
+                    song.Place(note, song.At(b0 + s) + 0.012f * static_cast<float>(i),
+                               s == 0.0f ? 0.45f : 0.33f);
+                }
+            }
+        } else {
+            // Picked: the chord's tones up and down in eighths.
+            const int order[] = {0, 1, 2, 1, 0, 1, 2, 1};
+            for (int i = 0; i < 8; ++i) {
+                int midi = c.tones[static_cast<size_t>(order[i])] + key;
+                const Samples& note = song.Cached(kPluck, midi, 0.5f, [&] {
                     Samples p;
-                    AddPluck(p, 0.0f, MidiHz(static_cast<float>(midi)), 0.6f, 0.45f, 1.0f, rng);
+                    AddPluck(p, 0.0f, MidiHz(static_cast<float>(midi)), 0.5f, 0.35f, 1.0f, rng);
                     return p;
                 });
-                song.Place(note, song.At(b0 + s) + 0.012f * static_cast<float>(i),
-                           s == 0.0f ? 0.45f : 0.33f);
+                song.Place(note, song.At(b0 + 0.5f * static_cast<float>(i)), 0.26f);
             }
         }
 
         // Pad: the chord held soft through the bar.
         for (int tone : c.tones) {
             const Samples& note =
-                song.CachedTone(kPad, tone, 4.0f * song.Beat(), [](float hz, float hold) {
+                song.CachedTone(kPad, tone + key, 4.0f * song.Beat(), [&a](float hz, float hold) {
                     Tone t;
                     t.hz = hz;
                     t.hold = hold;
-                    t.env = {0.25f, 1.0f, 0.8f, 0.2f};
+                    t.env = {a.padAttack, 1.0f, 0.8f, 0.2f};
                     t.sine = 0.7f;
                     t.triangle = 0.3f;
                     return t;
                 });
-            song.Place(note, song.At(b0), 0.07f);
+            song.Place(note, song.At(b0), a.padGain);
         }
     }
 
     // Melody through its own bus so that only it echoes.
     Samples lead = song.Bus();
     for (const Note& n : song.Melody()) {
-        const Samples& note =
-            song.CachedTone(kLead, n.midi, n.beats * song.Beat() * 0.9f, [](float hz, float hold) {
-                Tone t;
-                t.hz = hz;
-                t.hold = hold;
-                t.env = {0.012f, 0.4f, 0.65f, 0.09f};
-                t.triangle = 0.45f;
-                t.sine = 0.6f;
-                t.octave = 0.12f;
-                t.vibratoHz = 5.2f;
-                t.vibratoCents = 12.0f;
-                t.vibratoDelay = 0.18f;
-                return t;
-            });
-        song.Place(lead, note, song.At(n.beat), 0.42f);
+        const int midi = n.midi + key;
+        const float hold = n.beats * song.Beat() * 0.9f;
+        const Samples& note = a.lead == LeadVoice::Chime
+                                  ? song.Cached(kLead, midi, hold,
+                                                [&] {
+                                                    Samples b;
+                                                    Bell bell;
+                                                    bell.hz = MidiHz(static_cast<float>(midi));
+                                                    bell.ratio = 2.0f;
+                                                    bell.index = 1.6f;
+                                                    bell.decay = 0.5f;
+                                                    bell.seconds = std::max(0.6f, hold + 0.4f);
+                                                    AddBell(b, 0.0f, bell);
+                                                    return b;
+                                                })
+                                  : song.CachedTone(kLead, midi, hold, [&a](float hz, float h) {
+                                        return LeadTone(a.lead, hz, h);
+                                    });
+        song.Place(lead, note, song.At(n.beat), a.leadGain);
     }
-    song.Echo(lead, 0.75f, 0.3f);
+    song.Echo(lead, a.echoBeats, a.echoFeedback);
     AddWrapped(song.mix(), lead.data(), static_cast<int>(lead.size()), 0);
 
     return song.Finish();
+}
+
+Samples MakeMainTheme() {
+    return MainThemeFor(1);
+}
+Samples MakeMainThemeStage2() {
+    return MainThemeFor(2);
+}
+Samples MakeMainThemeStage3() {
+    return MainThemeFor(3);
+}
+Samples MakeMainThemeStage4() {
+    return MainThemeFor(4);
 }
 
 // ---------------------------------------------------------------- power-up theme

@@ -32,7 +32,13 @@ Samples MakeFireworks();
 Samples MakeCounterTick();
 Samples MakeWhoosh();
 
+// The main theme as stage 1 plays it; the others are its stages' arrangements (another key,
+// tempo and band).
 Samples MakeMainTheme();
+Samples MakeMainThemeStage2();
+Samples MakeMainThemeStage3();
+Samples MakeMainThemeStage4();
+Samples MainThemeFor(int stage);
 Samples MakePowerTheme();
 
 }  // namespace sounds

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/MusicManager.h"
 #include "levelselect/LevelManager.h"
 #include "levelselect/SceneLoader.h"
 #include "platform/ads/Advertising.h"
@@ -178,6 +179,8 @@ void CanvasButtonManager::UpdateStageText() {
     LevelManager* catalogues[] = {levelManager1.get(), levelManager2.get(), levelManager3.get(),
                                   levelManager4.get()};
     if (catalogues[k - 1]) catalogues[k - 1]->SnapToButton();
+    // Each stage's page plays that stage's arrangement of the theme.
+    if (MusicManager* music = MusicManager::Instance()) music->UseStageTheme(k);
     if (k == 1 && gs->totalStarsInStage1 >= 3 * gs->totalLevelsInStage)
         GameServices::Instance().ReportProgress(GPGSIds::achievement_ace_of_stars_i, 100.0,
                                                 nullptr);

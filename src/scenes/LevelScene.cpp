@@ -4,6 +4,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/GameMixer.h"
+#include "audio/MusicManager.h"
 #include "ball/HudClearance.h"
 #include "ball/PlayerController.h"
 #include "level/FallInHole.h"
@@ -11,6 +12,7 @@
 #include "level/LevelConstants.h"
 #include "level/LevelFile.h"
 #include "level/LevelNumbers.h"
+#include "level/StageThemes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
@@ -89,6 +91,9 @@ BuiltLevel Build(Scene&, const LevelData& level) {
     LevelParts::BuildRouteHelper(level, fih);
     LevelParts::BuildGhost(level, fih, topBar, mechanisms.items);
     SceneObject::Create("AudioManager")->AddComponent<AudioManager>();
+    // The stage's arrangement of the main theme, started by the controller after the count-in.
+    if (MusicManager* music = MusicManager::Instance())
+        music->UseStageTheme(StageThemes::StageOf(level.number));
     SceneObject::Create("TakeScreenShot")->AddComponent<TakeScreenShot>();
 
     BuiltLevel built;

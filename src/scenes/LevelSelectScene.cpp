@@ -3,7 +3,9 @@
 #include <string>
 
 #include "art/Icons.h"
+#include "art/StageArt.h"
 #include "level/LevelFile.h"
+#include "level/StageThemes.h"
 #include "levelselect/BannerInset.h"
 #include "levelselect/CanvasButtonManager.h"
 #include "levelselect/CoinRain.h"
@@ -49,6 +51,7 @@ const Color kStarSlot = Color::FromBytes(70, 62, 80);
 
 constexpr float kTitleHeight = 330.0f;
 constexpr float kBottomHeight = 300.0f;
+constexpr float kBoardBandHeight = 300.0f;  // the stage's board along the foot of its page
 
 // A round-cornered button with an icon in its middle.
 SceneObject* IconButton(const std::string& name, SceneObject* parent, Color color,
@@ -182,10 +185,35 @@ Template LevelButtonTemplate() {
     });
 }
 
-// One stage panel: the level list in a scroll view and the lock panel over it.
+// A stage's page wears its levels' look: the stage's sky behind it and its board under the
+// level buttons, framed in the stage's wall colour, so paging to the next stage arrives in a
+// new place.
+void DressStage(SceneObject* panel, int stage) {
+    const StageTheme& theme = StageThemes::ForLevel((stage - 1) * kLevelsPerStage + 1);
+    const std::string n = std::to_string(stage);
+    SceneObject* sky = UI("StageSky" + n, panel);
+    sky->rectTransform()->Stretch();
+    Image* skyImage = Picture(sky, StageArt::Sky(theme));
+    skyImage->preserveAspect = false;
+    // The board lies along the foot of the page under a lip of the stage's wall.
+    SceneObject* frame = UI("StageBoardFrame" + n, panel);
+    RectTransform* fr = frame->rectTransform();
+    fr->SetAnchors({0, 0}, {1, 0});
+    fr->SetPivot({0.5f, 0});
+    fr->SetAnchoredPosition({0, 0});
+    fr->SetSizeDelta({0, kBoardBandHeight});
+    frame->AddComponent<Image>()->color = Lerp(theme.wallLight, theme.wallDark, 0.4f);
+    SceneObject* deck = UI("StageBoard" + n, frame);
+    deck->rectTransform()->Stretch(0, 0, 0, 18);
+    Image* deckImage = Picture(deck, StageArt::Deck(theme), Color(0.85f, 0.85f, 0.85f));
+    deckImage->preserveAspect = false;
+}
+
+// One stage panel: its look, the level list in a scroll view and the lock panel over it.
 LevelManager* BuildStage(int stage, SceneObject* holder, SceneObject* starsLabelOwner,
                          const Template& button, SceneObject* fade, Animator* fadeAnim) {
     SceneObject* panel = UI("StagePanel" + std::to_string(stage), holder);
+    DressStage(panel, stage);
 
     SceneObject* scrollObj = UI("LevelScrollRect" + std::to_string(stage), panel);
     scrollObj->rectTransform()->Stretch(20, 0, 20, 0);

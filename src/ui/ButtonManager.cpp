@@ -86,8 +86,10 @@ void ButtonManager::Awake() {
 void ButtonManager::Start() {
     GlobalSettings* gs = GlobalSettings::Instance();
     // 1.
-    if (MusicManager* mm = MusicManager::Instance())
+    if (MusicManager* mm = MusicManager::Instance()) {
         musicAudioSource = mm->sceneObject()->GetComponent<AudioSource>();
+        mm->UseStageTheme(1);  // the menu plays the theme as the first stage does
+    }
     // 2. The switches fire their handlers; the clicks stay silent while initializing.
     if (gs && soundToggle) soundToggle->SetIsOn(!gs->isSoundEnabled);
     if (gs && musicToggle) musicToggle->SetIsOn(!gs->isMusicEnabled);

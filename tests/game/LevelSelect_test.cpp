@@ -11,6 +11,7 @@
 
 #include "audio/MusicManager.h"
 #include "level/LevelFile.h"
+#include "level/StageThemes.h"
 #include "levelselect/CanvasButtonManager.h"
 #include "levelselect/LevelButton.h"
 #include "levelselect/LevelManager.h"
@@ -354,6 +355,48 @@ TEST_F(LevelSelectTest, ArrowsPageOneStageAtATimeAndDoNothingAtTheEnds) {
     EXPECT_EQ(click->PlayCount(), plays);
     EXPECT_EQ(screen.stageInScreen, 4);
     EXPECT_NEAR(screen.stageHolderPanel->offsetMin().x, -3 * screen.panelWidth, 0.5f);
+}
+
+// Each stage's page is dressed in its levels' look, its sky and its board, and while it is in
+// view the music plays that stage's arrangement of the theme.
+TEST_F(LevelSelectTest, EachStagePageWearsItsLookAndPlaysItsMusic) {
+    beforeOpen = [] {
+        BuildScope build;
+        MusicManager::Create();
+    };
+    Open();
+    for (int stage = 1; stage <= 4; ++stage) {
+        const std::string n = std::to_string(stage);
+        SceneObject* sky = Find("StageSky" + n);
+        SceneObject* board = Find("StageBoard" + n);
+        ASSERT_TRUE(sky && board) << stage;
+        EXPECT_TRUE(sky->transform()->IsChildOf(Find("StagePanel" + n)->transform()));
+        const auto* skyImage = sky->GetComponent<Image>();
+        const auto* boardImage = board->GetComponent<Image>();
+        ASSERT_TRUE(skyImage && skyImage->sprite && boardImage && boardImage->sprite);
+        EXPECT_EQ(skyImage->sprite->name, "StageSky" + n);
+        EXPECT_EQ(boardImage->sprite->name, "StageDeck" + n);
+        // The sky's top row is the stage's colour overhead.
+        const StageTheme& theme = StageThemes::ForLevel((stage - 1) * 40 + 1);
+        const uint8_t* top = &skyImage->sprite->pixels[0];
+        EXPECT_NEAR(top[2] / 255.0f, theme.skyDeep.b, 0.1f) << stage;
+    }
+    CanvasButtonManager& screen = Screen_();
+    MusicManager* music = MusicManager::Instance();
+    ASSERT_NE(music, nullptr);
+    const int pages[] = {1, 2, 3, 4, 3, 2, 1};
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        if (i > 0) {
+            if (pages[i] > pages[i - 1])
+                screen.LoadNextSeason();
+            else
+                screen.LoadPreviousSeason();
+            host.RunRealSeconds(1.0);
+        }
+        ASSERT_EQ(screen.stageInScreen, pages[i]);
+        EXPECT_EQ(music->stageTheme(), pages[i]);
+        EXPECT_EQ(music->mainMusicTheme->clip->name, MusicManager::MainThemeOf(pages[i]));
+    }
 }
 
 TEST_F(LevelSelectTest, TheScreenOpensOnTheLastPlayedStage) {

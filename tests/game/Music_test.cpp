@@ -66,6 +66,42 @@ TEST_F(Music, OnePlayerPerRunThatStartsHalfASecondInUnlessMusicIsOff) {
     EXPECT_FALSE(Main().isPlaying());
 }
 
+// Each stage has its arrangement of the main theme. Switching while the theme plays restarts
+// it in the new arrangement at its volume; a stopped theme (or music off) only takes the clip.
+TEST_F(Music, EachStageHasItsArrangementOfTheMainTheme) {
+    const struct {
+        int stage;
+        const char* name;
+    } names[] = {{1, "music_main"},        {2, "music_main_stage2"}, {3, "music_main_stage3"},
+                 {4, "music_main_stage4"}, {0, "music_main"},        {5, "music_main"}};
+    for (const auto& n : names) EXPECT_EQ(MusicManager::MainThemeOf(n.stage), n.name) << n.stage;
+
+    MusicManager* mm = AddMusicPlayer();
+    host.RunRealSeconds(1.0);
+    ASSERT_TRUE(Main().isPlaying());
+    Main().volume = 0.3f;
+    mm->UseStageTheme(3);
+    EXPECT_EQ(Main().clip->name, "music_main_stage3");
+    EXPECT_TRUE(Main().isPlaying());
+    EXPECT_LT(Main().time(), 0.1f) << "restarted in the new arrangement";
+    EXPECT_FLOAT_EQ(Main().volume, 0.3f);
+    const int plays = Main().PlayCount();
+    mm->UseStageTheme(3);  // the same stage: nothing changes
+    EXPECT_EQ(Main().PlayCount(), plays);
+    EXPECT_TRUE(Main().isPlaying());
+
+    Main().Stop();
+    mm->UseStageTheme(2);
+    EXPECT_EQ(Main().clip->name, "music_main_stage2");
+    EXPECT_FALSE(Main().isPlaying());
+
+    Main().Play();
+    Settings().isMusicEnabled = false;
+    mm->UseStageTheme(4);
+    EXPECT_EQ(mm->stageTheme(), 4);
+    EXPECT_EQ(Main().clip->name, "music_main_stage4");
+}
+
 TEST_F(Music, LevelPlaysTheMainThemeAtTheLevelVolumeAfterTheCountIn) {
     AddMusicPlayer();
     StartPlaying();

@@ -92,10 +92,20 @@ TEST(SoundBank, HasEveryClipTheScenesAskFor) {
 }
 
 TEST(SoundBank, MusicLoopsAreWholeBarsAndThePowerThemeIsFaster) {
-    AudioClipPtr main = SoundBank::Get("music_main"), power = SoundBank::Get("music_power");
-    // Eight bars of four beats: 108 and 140 beats a minute.
-    EXPECT_NEAR(main->length, 32 * 60.0f / 108.0f, 1e-3f);
-    EXPECT_NEAR(power->length, 32 * 60.0f / 140.0f, 1e-3f);
+    // Eight bars of four beats: the main theme in each stage's tempo, the power-up theme at 140
+    // beats a minute.
+    const struct {
+        const char* name;
+        float bpm;
+    } themes[] = {{"music_main", 108.0f},
+                  {"music_main_stage2", 96.0f},
+                  {"music_main_stage3", 120.0f},
+                  {"music_main_stage4", 90.0f},
+                  {"music_power", 140.0f}};
+    for (const auto& t : themes) {
+        EXPECT_TRUE(SoundBank::IsMusic(t.name)) << t.name;
+        EXPECT_NEAR(SoundBank::Get(t.name)->length, 32 * 60.0f / t.bpm, 1e-3f) << t.name;
+    }
 }
 
 TEST(SoundBank, SameNameSameSamplesAndTheClipIsKept) {

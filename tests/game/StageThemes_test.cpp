@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "audio/MusicManager.h"
 #include "level/LevelFile.h"
 #include "level/StageThemes.h"
 #include "platform/core/Engine.h"
@@ -129,10 +130,15 @@ protected:
     fs::path dir;
 };
 
-// One board built under a number in each stage wears that stage's floor, walls and sky.
-TEST_F(ThemedLevels, BuilderDressesTheBoardInItsStagesLook) {
+// One board built under a number in each stage wears that stage's floor, walls and sky, and
+// the music player takes that stage's arrangement of the main theme.
+TEST_F(ThemedLevels, BuilderDressesTheBoardInItsStagesLookAndPlaysItsMusic) {
     LevelFileResult shipped = LevelFile::Load(LevelFile::PathForLevel(1));
     ASSERT_TRUE(shipped.ok()) << shipped.error.ToString();
+    {
+        BuildScope build;
+        MusicManager::Create();
+    }
     const char* textures[] = {"Wood", "Stone", "Metal", "Metal"};
     for (int stage = 1; stage <= kStageCount; ++stage) {
         SCOPED_TRACE(stage);
@@ -153,6 +159,10 @@ TEST_F(ThemedLevels, BuilderDressesTheBoardInItsStagesLook) {
         EXPECT_EQ(RenderSettings::starField.horizonColor, theme.skyHorizon);
         EXPECT_EQ(RenderSettings::starField.starCount, theme.stars);
         EXPECT_EQ(RenderSettings::rimColor, theme.rim);
+        ASSERT_NE(MusicManager::Instance(), nullptr);
+        EXPECT_EQ(MusicManager::Instance()->stageTheme(), stage);
+        EXPECT_EQ(MusicManager::Instance()->mainMusicTheme->clip->name,
+                  MusicManager::MainThemeOf(stage));
     }
 }
 

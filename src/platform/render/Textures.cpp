@@ -43,7 +43,9 @@ std::shared_ptr<Sprite> Make(const char* name, int w, int h) {
     return s;
 }
 
-void Put(Sprite& s, int x, int y, const Color& c) {
+}  // namespace
+
+void SetPixel(Sprite& s, int x, int y, const Color& c) {
     uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * 4];
     p[0] = Byte(c.r);
     p[1] = Byte(c.g);
@@ -51,7 +53,10 @@ void Put(Sprite& s, int x, int y, const Color& c) {
     p[3] = Byte(c.a);
 }
 
-}  // namespace
+Color PixelAt(const Sprite& s, int x, int y) {
+    const uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * 4];
+    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+}
 
 float TileableNoise(float x, float y, int period, uint32_t seed) {
     period = std::max(1, period);
@@ -97,7 +102,7 @@ SpritePtr Wood(int size, const Color& light, const Color& dark, uint32_t seed, f
             Color c = Lerp(light, dark, t);
             float speck = TileableNoise(u * 32, v * 32, 32, seed + 3);
             float k = 0.96f + speck * 0.06f;
-            Put(*s, x, y, Color(c.r * k, c.g * k, c.b * k, 1.0f));
+            SetPixel(*s, x, y, Color(c.r * k, c.g * k, c.b * k, 1.0f));
         }
     return s;
 }
@@ -110,7 +115,7 @@ SpritePtr SoftDisc(int size, float softness) {
             float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
             float r = std::sqrt(dx * dx + dy * dy);
             float a = Mathf::Clamp01((1.0f - r) / softness);
-            Put(*s, x, y, Color(1, 1, 1, Smooth(a)));
+            SetPixel(*s, x, y, Color(1, 1, 1, Smooth(a)));
         }
     return s;
 }
@@ -122,7 +127,7 @@ SpritePtr Glow(int size) {
             float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
             float r2 = dx * dx + dy * dy;
             float a = std::exp(-r2 * 5.0f) * Mathf::Clamp01((1.0f - std::sqrt(r2)) * 4.0f);
-            Put(*s, x, y, Color(1, 1, 1, a));
+            SetPixel(*s, x, y, Color(1, 1, 1, a));
         }
     return s;
 }
@@ -136,7 +141,7 @@ SpritePtr Halo(int size, float radius, float width) {
             float r = std::sqrt(dx * dx + dy * dy);
             float d = (r - radius) / width;
             float a = std::exp(-d * d * 2.0f) * Mathf::Clamp01((1.0f - r) * 8.0f);
-            Put(*s, x, y, Color(1, 1, 1, a));
+            SetPixel(*s, x, y, Color(1, 1, 1, a));
         }
     return s;
 }
@@ -162,7 +167,8 @@ SpritePtr BallSkin(int width, const Color& base, const Color& band, uint32_t see
             float cap = Mathf::Clamp01((std::fabs(lat) - 1.18f) * 25.0f);
             c = Lerp(c, Color(0.97f, 0.97f, 0.95f), cap);
             float grain = Noise3(p * 6.0f, seed) * 0.08f;
-            Put(*s, x, y,
+            SetPixel(
+                *s, x, y,
                 Color(c.r * (0.96f + grain), c.g * (0.96f + grain), c.b * (0.96f + grain), 1.0f));
         }
     return s;
@@ -191,7 +197,7 @@ SpritePtr Nebula(int width, int height, const StarFieldSettings& st) {
             const Color deep = Lerp(st.deepColor, st.horizonColor,
                                     Mathf::Clamp01(st.haze) * std::exp(-band * band));
             Color c(deep.r + neb.r * cloud, deep.g + neb.g * cloud, deep.b + neb.b * cloud, 1.0f);
-            Put(*s, x, y, c);
+            SetPixel(*s, x, y, c);
         }
     return s;
 }

@@ -28,4 +28,9 @@ float TileableNoise(float x, float y, int period, uint32_t seed);
 // Smooth 3D value noise in 0..1.
 float Noise3(const Vector3& p, uint32_t seed);
 
+// One pixel of an RGBA8 sprite (x from the left, y from the top), written from or read as a
+// colour with channels in 0..1.
+void SetPixel(Sprite& s, int x, int y, const Color& c);
+Color PixelAt(const Sprite& s, int x, int y);
+
 }  // namespace vx::Textures
