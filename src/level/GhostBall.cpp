@@ -67,7 +67,9 @@ void GhostBall::LateUpdate() {
         controller && trackAt && (!gs || gs->areGhostsEnabled) && !controller->watchingReplay;
     const float t = controller ? controller->playedSeconds : 0.0f;
     Vector3 p;
-    const bool rolling = on && t <= runSeconds + kGoneAfterSeconds && trackAt(t, p);
+    // The race stops with the attempt: at the goal, or while the fall's panel shows.
+    const bool rolling = on && !controller->tocoMeta && !controller->restart &&
+                         t <= runSeconds + kGoneAfterSeconds && trackAt(t, p);
     if (look) {
         if (rolling) look->transform()->SetPosition(p);
         if (look->activeSelf() != rolling) look->SetActive(rolling);

@@ -160,6 +160,8 @@ TEST_F(Ghosts, SplitsAtTheCoinsAndTheGoal) {
     Roll(0.25f);
     host.RunFrames(2);
     EXPECT_FLOAT_EQ(Ghost().split(), Level().playedSeconds - runSeconds) << "at the goal";
+    EXPECT_FALSE(Look()->activeSelf()) << "the race is over";
+    EXPECT_TRUE(Split()->sceneObject()->activeSelf());
     host.RunUntil([] { return Level().gameIsSaved; }, 5.0);
     host.RunFrames(5);
 

@@ -128,9 +128,11 @@ TEST_F(RouteHelperTest, TheHintIsOfferedFromTheThirdFailInARowAndAClearEndsIt) {
     ASSERT_TRUE(host.RunUntil([] { return !Level().countIn; }, 6.0));
 
     // The route stays for the next attempt.
+    const size_t dots = Helper().Dots().size();
     Fall();
     Replay();
     EXPECT_TRUE(Helper().routeShown());
+    EXPECT_EQ(Helper().Dots().size(), dots) << "drawn again from the start of the attempt";
     EXPECT_EQ(Store().GetInt(SavedKeys::LevelFailsInRow(1)), 4);
     EXPECT_EQ(Store().GetInt(SavedKeys::HintsUsed), 1) << "counted once, when taken";
 
