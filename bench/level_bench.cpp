@@ -73,8 +73,13 @@ void BM_LevelPlayFrame(benchmark::State& state) {
 }
 
 // A generated square board of side n: walls round the edge, floor with water pools, holes,
-// coins and inner walls spread over it, so every kind of tile and collider is built.
-LevelData Board(int n) {
+// coins and inner walls spread over it, so every kind of tile and collider is built. Terraced,
+// it has heights too: bands of six rows at levels 2, 1, 0 from the far end, over and over, a
+// ramp up each step of one level and a drop at each step of two, so cliffs run along every
+// band.
+constexpr int kRampColumn = 5;  // clear of the pools, holes and inner walls
+
+LevelData Board(int n, bool terraced = false) {
     std::string text = "level 1\nname Board\nthree-star-time 60\nmap\n";
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
@@ -94,11 +99,24 @@ LevelData Board(int n) {
             } else if (r % 10 == 8 && c % 10 < 3) {
                 t = '#';
             }
+            if (terraced && c == kRampColumn && r > 0 && r < n - 1) t = '.';
             text += t;
         }
         text += '\n';
     }
     text += "end\n";
+    if (terraced) {
+        text += "heights\n";
+        for (int r = 0; r < n; ++r) {
+            const int band = r / 6, level = 2 - band % 3;
+            for (int c = 0; c < n; ++c)
+                text += r % 6 == 0 && band % 3 != 0 && c == kRampColumn
+                            ? '^'
+                            : static_cast<char>('0' + level);
+            text += '\n';
+        }
+        text += "end\n";
+    }
     LevelFileResult r = LevelFile::Parse(text, "board");
     if (!r.ok()) {
         std::fprintf(stderr, "level_bench: generated board refused: %s\n",
@@ -130,6 +148,17 @@ void BM_BoardBuild(benchmark::State& state) {
     Engine::Get().Reset();
 }
 BENCHMARK(BM_BoardBuild)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void BM_TerracedBoardBuild(benchmark::State& state) {
+    Setup();
+    Engine::Get().Reset();
+    LevelData level = Board(static_cast<int>(state.range(0)), true);
+    double objects = 0;
+    for (auto _ : state) objects = BuildBoard(level);
+    state.counters["objects"] = objects;
+    Engine::Get().Reset();
+}
+BENCHMARK(BM_TerracedBoardBuild)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // The shipped levels with mechanisms.
 std::vector<int> MechanismLevels() {

@@ -1,6 +1,7 @@
 #include "ball/RelocateArrows.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -18,7 +19,15 @@ void RelocateArrows::Start() {
         Log::Error("RelocateArrows: needs the main camera and DetectorMeta");
         return;
     }
-    const Vector3 p = mainCamera->WorldToScreenPoint(goal->transform()->position());
+    Vector3 p = mainCamera->WorldToScreenPoint(goal->transform()->position());
+    // A goal off the screen (a board larger than it): the arrows stand inside the screen's
+    // edge on the goal's side, so they still point the way.
+    const float w = static_cast<float>(mainCamera->pixelWidth()),
+                h = static_cast<float>(mainCamera->pixelHeight());
+    if (p.x < 0.0f || p.y < 0.0f || p.x > w || p.y > h || p.z < 0.0f) {
+        p.x = Mathf::Clamp(p.x, 0.3f * w, 0.7f * w);
+        p.y = Mathf::Clamp(p.y, 0.25f * h, 0.75f * h);
+    }
     if (!uiCamera) {
         // An overlay canvas without a UI camera: world positions are screen pixels.
         transform()->SetPosition(Vector3(p.x, p.y, 0.0f));

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ball/BoardFollowCamera.h"
 #include "level/FallInHole.h"
 #include "level/LevelFile.h"
 #include "platform/app/HeadlessHost.h"
@@ -158,6 +159,38 @@ TEST_F(BoardHeights, AStepStopsTheBallFromBelowAndDropsItFromAbove) {
     EXPECT_FALSE(FallInHole::Instance()->tocoSuelo);
 }
 
+// A board larger than the screen: the camera rig follows the ball, keeping the window it
+// shows inside the board; a board that fits the screen keeps its still camera.
+TEST_F(BoardHeights, TheCameraFollowsTheBallOnABoardLargerThanTheScreen) {
+    std::string map;
+    for (int r = 0; r < 40; ++r)
+        map += r == 0 ? "G.............\n" : r == 39 ? "......S.......\n" : "..............\n";
+    Play("level 50\nname Big\nthree-star-time 60\nmap\n" + map + "end\n");
+    SceneObject* pivot = SceneObject::Find("CameraPivot");
+    ASSERT_NE(pivot, nullptr);
+    auto* follow = pivot->GetComponent<BoardFollowCamera>();
+    ASSERT_NE(follow, nullptr);
+    // Level x and z of the rig's centre.
+    auto rig = [&] { return LevelScene::FromWorld(pivot->transform()->position()); };
+    // The 10 x 16 window about the start is held inside the 14 x 40 board.
+    EXPECT_NEAR(rig().z, -20.0f + 8.0f, 0.01f);
+    EXPECT_NEAR(rig().x, -0.5f, 0.01f);  // the start's column, far enough from the sides
+    // Up the board, the rig glides after the ball and settles over it.
+    FallInHole* fih = FallInHole::Instance();
+    fih->transform()->SetPosition(LevelScene::ToWorld(Vector3(-2.5f, 0.3f, 3.5f)));
+    fih->rb->SetVelocity(Vector3(0.0f));
+    host.RunGameSeconds(0.1);
+    EXPECT_LT(rig().z, 0.0f) << "gliding, not jumping";
+    host.RunGameSeconds(3.0);
+    EXPECT_NEAR(rig().z, 3.5f, 0.1f);
+    EXPECT_NEAR(rig().x, -2.0f, 0.1f);  // held where the window meets the left edge
+}
+
+TEST_F(BoardHeights, ABoardThatFitsTheScreenKeepsItsStillCamera) {
+    Play(kRamp);
+    EXPECT_EQ(SceneObject::Find("CameraPivot")->GetComponent<BoardFollowCamera>(), nullptr);
+}
+
 class AutoPlayHeights : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -192,7 +225,8 @@ TEST_P(AutoPlayHeights, ClearsTheBoardWithTwoThirdsOfItsCoins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, AutoPlayHeights,
-                         ::testing::Values("up-and-over.txt", "one-way.txt", "downhill.txt"),
+                         ::testing::Values("up-and-over.txt", "one-way.txt", "downhill.txt",
+                                           "long-way-round.txt"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));

@@ -228,44 +228,75 @@ TEST_F(Cameras, SpritesTurnToTheMainCamera) {
     EXPECT_NEAR(glm::dot(board->transform()->right(), Vector3(0, 1, 0)), 0.0f, 1e-4f);  // no roll
 }
 
-TEST_F(Cameras, ArrowsSitOverTheGoalOnScreen) {
+// The goal at `goalAt` seen by a main camera looking down on the origin, and goal arrows
+// placed by a UI camera's canvas: where each shows on the screen, after the first frame.
+struct ArrowsAndGoal {
+    SceneObject* arrows = nullptr;
+    Camera* main = nullptr;
+    Camera* ui = nullptr;
+    Vector3 GoalOnScreen(const Vector3& goalAt) const { return main->WorldToScreenPoint(goalAt); }
+    Vector3 ArrowsOnScreen() const {
+        return ui->WorldToScreenPoint(arrows->transform()->position());
+    }
+};
+
+ArrowsAndGoal PlaceArrows(HeadlessHost& host, const Vector3& goalAt) {
     Screen::SetSize(540, 960);
-    SceneObject* arrows;
-    Camera* main;
-    Camera* ui;
+    ArrowsAndGoal out;
     {
         BuildScope build;
         SceneObject* goal = SceneObject::Create("DetectorMeta");
-        goal->transform()->SetPosition(Vector3(-4, -0.5f, 1));
+        goal->transform()->SetPosition(goalAt);
         SceneObject* camObj = SceneObject::Create("Main Camera");
         camObj->SetTag("MainCamera");
         camObj->transform()->SetPosition(Vector3(6, 12, 0));
         camObj->transform()->LookAt(Vector3(0));
-        main = camObj->AddComponent<Camera>();
+        out.main = camObj->AddComponent<Camera>();
         SceneObject* uiObj = SceneObject::Create("UICamera");
         uiObj->SetTag("UICamera");
         uiObj->transform()->SetPosition(Vector3(100, 0, -50));
-        ui = uiObj->AddComponent<Camera>();
-        ui->orthographic = true;
-        ui->orthographicSize = 480;
-        ui->cullingMask = 1u << 5;
+        out.ui = uiObj->AddComponent<Camera>();
+        out.ui->orthographic = true;
+        out.ui->orthographicSize = 480;
+        out.ui->cullingMask = 1u << 5;
         SceneObject* canvas = SceneObject::Create("Canvas");
         canvas->transform()->SetPosition(Vector3(100, 0, 50));
         SceneObject* panel = SceneObject::Create("Panel", canvas);
-        arrows = SceneObject::Create("Arrows", panel);
-        arrows->AddComponent<RelocateArrows>();
+        out.arrows = SceneObject::Create("Arrows", panel);
+        out.arrows->AddComponent<RelocateArrows>();
     }
     host.RunFrames(1);
-    const Vector3 goalOnScreen = main->WorldToScreenPoint(Vector3(-4, -0.5f, 1));
-    const Vector3 arrowsOnScreen = ui->WorldToScreenPoint(arrows->transform()->position());
+    return out;
+}
+
+TEST_F(Cameras, ArrowsSitOverTheGoalOnScreen) {
+    const Vector3 goalAt(-4, -0.5f, 1);
+    const ArrowsAndGoal placed = PlaceArrows(host, goalAt);
+    const Vector3 goalOnScreen = placed.GoalOnScreen(goalAt);
+    const Vector3 arrowsOnScreen = placed.ArrowsOnScreen();
     EXPECT_NEAR(arrowsOnScreen.x, goalOnScreen.x, 0.01f);
     EXPECT_NEAR(arrowsOnScreen.y, goalOnScreen.y, 0.01f);
     EXPECT_NEAR(arrowsOnScreen.z, 100.0f, 1e-3f);  // canvas to UI camera distance
     // Placed once: a later camera move leaves them.
-    const Vector3 placed = arrows->transform()->position();
-    main->transform()->SetPosition(Vector3(0, 20, 0));
+    SceneObject* arrows = placed.arrows;
+    const Vector3 at = arrows->transform()->position();
+    placed.main->transform()->SetPosition(Vector3(0, 20, 0));
     host.RunFrames(3);
-    EXPECT_EQ(arrows->transform()->position(), placed);
+    EXPECT_EQ(arrows->transform()->position(), at);
+}
+
+// On a board larger than the screen the goal can be far off it: the arrows then stand inside
+// the screen on the goal's side, where a player sees which way to go.
+TEST_F(Cameras, ArrowsForAGoalOffTheScreenStayOnItOnTheGoalsSide) {
+    const Vector3 goalAt(-40, -0.5f, 25);  // far up the screen and to its right
+    const ArrowsAndGoal placed = PlaceArrows(host, goalAt);
+    const Vector3 goalOnScreen = placed.GoalOnScreen(goalAt);
+    const Vector3 arrowsOnScreen = placed.ArrowsOnScreen();
+    ASSERT_TRUE(goalOnScreen.x > 540.0f || goalOnScreen.y > 960.0f) << "the goal is off screen";
+    EXPECT_GT(arrowsOnScreen.x, 270.0f);
+    EXPECT_LT(arrowsOnScreen.x, 540.0f * 0.75f);
+    EXPECT_GT(arrowsOnScreen.y, 480.0f);
+    EXPECT_LT(arrowsOnScreen.y, 960.0f * 0.8f);
 }
 
 TEST_F(Cameras, ArrowsWithoutAUICameraAreLeftAndLogged) {

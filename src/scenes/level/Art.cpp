@@ -7,6 +7,7 @@
 
 #include "art/BoardTextures.h"
 #include "ball/Billboard.h"
+#include "ball/BoardFollowCamera.h"
 #include "ball/CameraMovement.h"
 #include "ball/sombraBola.h"
 #include "ball/spriteBola.h"
@@ -38,6 +39,9 @@ constexpr float kBaseThickness = 0.3f;
 constexpr float kHoleRadius = 0.36f;
 constexpr float kWaterLevel = -0.11f;
 constexpr int kHoleSides = 24;
+// Boards up to this size show whole; larger ones show a window of this size about the ball.
+constexpr int kWholeBoardColumns = 11, kWholeBoardRows = 22;
+constexpr int kWindowColumns = 10, kWindowRows = 16;
 constexpr float kGoalBeamHeight = 0.8f * kWallHeight;
 
 // A five-pointed star in the XZ plane, its middle raised by `height` and its facets flat, so
@@ -88,7 +92,28 @@ struct Art {
     // Under a tile of each floor level: the column from the board's underside up to the tile,
     // and for holes and the goal the same with the hole through it and its inside.
     std::array<MeshPtr, kMaxFloorLevel + 1> column, holeColumn, holeColumnTube;
+    // Two chevrons painted on a ramp, pointing up it (+Z), so a slope reads at a glance.
+    MeshPtr rampMark;
+    MaterialPtr rampPaint;
 };
+
+// A chevron of two flat strips, its point at (0, tipZ), wings `span` to each side.
+void AddChevron(Mesh& m, float tipZ, float span, float drop, float width) {
+    auto strip = [&](Vector2 a, Vector2 b) {
+        const Vector2 d = glm::normalize(b - a);
+        const Vector2 side = Vector2(-d.y, d.x) * (width * 0.5f);
+        const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+        for (Vector2 p : {a - side, b - side, b + side, a + side}) {
+            m.vertices.push_back(Vector3(p.x, 0.0f, p.y));
+            m.normals.push_back(Vector3(0, 1, 0));
+            m.uv.push_back(Vector2(0));
+        }
+        m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    };
+    const Vector2 tip(0.0f, tipZ);
+    strip(Vector2(-span, tipZ - drop), tip);
+    strip(tip, Vector2(span, tipZ - drop));
+}
 
 MaterialPtr NewMaterial(const char* name, Color color, float smoothness = 0.3f) {
     auto m = std::make_shared<Material>();
@@ -162,6 +187,13 @@ const Art& LevelArt() {
                 lv == 0 ? a.holeTube
                         : Meshes::InnerTube(kHoleRadius - 0.005f, kTileThickness + h, kHoleSides);
         }
+        a.rampMark = std::make_shared<Mesh>();
+        AddChevron(*a.rampMark, 0.3f, 0.22f, 0.16f, 0.07f);
+        AddChevron(*a.rampMark, 0.0f, 0.22f, 0.16f, 0.07f);
+        a.rampMark->OrientToNormals();
+        a.rampMark->MarkChanged();
+        a.rampPaint = NewMaterial("RampPaint", Color(1.0f, 0.96f, 0.86f), 0.4f);
+        a.rampPaint->emission = Color(0.22f, 0.2f, 0.16f);
         a.waterCell = Meshes::Plane(1.0f, 1.0f, 6, 6);
         a.poolFloor = Meshes::Box(Vector3(1.0f, 0.14f, 1.0f));
 
@@ -297,7 +329,8 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
     const BoardLook& look = LookFor(level.number);
     auto floor = std::make_shared<Mesh>(), base = std::make_shared<Mesh>(),
          walls = std::make_shared<Mesh>(), holes = std::make_shared<Mesh>(),
-         water = std::make_shared<Mesh>(), pool = std::make_shared<Mesh>();
+         water = std::make_shared<Mesh>(), pool = std::make_shared<Mesh>(),
+         marks = std::make_shared<Mesh>();
     for (int row = 0; row < level.height; ++row)
         for (int col = 0; col < level.width; ++col) {
             const Cell cell{col, row};
@@ -315,9 +348,15 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
                 case Tile::Floor:
                     if (level.SlopeAt(cell) == Slope::Flat)
                         Place(*floor, *art.floorTile, c, turn, tint, uvShift);
-                    else
-                        PlaceRamp(*floor, *art.floorTile, c, RiseStep(level.SlopeAt(cell)), turn,
-                                  tint, uvShift);
+                    else {
+                        const Cell rise = RiseStep(level.SlopeAt(cell));
+                        PlaceRamp(*floor, *art.floorTile, c, rise, turn, tint, uvShift);
+                        // The marks turned to point up the ramp, just over its top.
+                        const Vector3 w = ToWorld(Vector3(static_cast<float>(rise.col), 0.0f,
+                                                          static_cast<float>(rise.row)));
+                        PlaceRamp(*marks, *art.rampMark, c + Vector3(0, 0.004f, 0), rise,
+                                  std::atan2(w.x, w.z) * Mathf::Rad2Deg, Color::White(), {});
+                    }
                     PlaceColumn(*base, *art.column[lv], level, cell, uvShift);
                     break;
                 case Tile::Wall:
@@ -350,6 +389,7 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
     // Raised columns shade the floor below them.
     if (!base->vertices.empty()) Drawn("BoardBase", art3d, base, look.base, level.hasHeights);
     if (!walls->vertices.empty()) Drawn("Walls", art3d, walls, look.wall);
+    if (!marks->vertices.empty()) Drawn("RampMarks", art3d, marks, art.rampPaint, false);
     if (!holes->vertices.empty()) Drawn("HoleWalls", art3d, holes, art.holeInside, false);
     if (!pool->vertices.empty()) Drawn("PoolFloor", art3d, pool, look.pool, false);
     if (!water->vertices.empty()) Drawn("Water", art3d, water, art.water, false);
@@ -447,7 +487,7 @@ void DrawBall(SceneObject* ball) {
     halo->transform()->SetPosition(p);
 }
 
-SceneObject* DrawSkyLightAndCamera(const LevelData& level) {
+SceneObject* DrawSkyLightAndCamera(const LevelData& level, SceneObject* ball) {
     const StageTheme& theme = StageThemes::ForLevel(level.number);
     RenderSettings::ambientSkyColor = theme.ambientSky;
     RenderSettings::ambientGroundColor = theme.ambientGround;
@@ -480,8 +520,9 @@ SceneObject* DrawSkyLightAndCamera(const LevelData& level) {
     light->shadows = LightShadows::Soft;
     light->shadowStrength = 0.7f;
 
-    // The rig turns about the board's centre; the camera looks down from the player's side
-    // and is placed so the whole board shows on the screen.
+    // The rig turns about the board's centre (or, on a board larger than the screen, about
+    // the part of it that shows); the camera looks down from the player's side and is placed
+    // so that board, or that part, shows on the screen.
     SceneObject* pivot = SceneObject::Create("CameraPivot");
     pivot->AddComponent<CameraMovement>();
     SceneObject* camObj = SceneObject::Create("Main Camera", pivot);
@@ -492,14 +533,29 @@ SceneObject* DrawSkyLightAndCamera(const LevelData& level) {
     cam->farClipPlane = 200.0f;
     cam->clearFlags = CameraClearFlags::Skybox;
     auto* frame = camObj->AddComponent<FrameBounds>();
-    Bounds b;
-    b.Encapsulate(ToWorld(
-        Vector3(-level.width * 0.5f, -kTileThickness - kBaseThickness, -level.height * 0.5f)));
+    // A board larger than a screen shows a window of it about the ball, and the rig follows
+    // the ball; a smaller one shows whole.
+    const bool follow = level.width > kWholeBoardColumns || level.height > kWholeBoardRows;
+    const float halfX =
+        0.5f * static_cast<float>(follow ? std::min(level.width, kWindowColumns) : level.width);
+    const float halfZ =
+        0.5f * static_cast<float>(follow ? std::min(level.height, kWindowRows) : level.height);
     int highest = 0;
     for (std::uint8_t lv : level.levels) highest = std::max(highest, static_cast<int>(lv));
+    Bounds b;
+    b.Encapsulate(ToWorld(Vector3(-halfX, -kTileThickness - kBaseThickness, -halfZ)));
     b.Encapsulate(
-        ToWorld(Vector3(level.width * 0.5f, kWallHeight + static_cast<float>(highest) * kStepHeight,
-                        level.height * 0.5f)));
+        ToWorld(Vector3(halfX, kWallHeight + static_cast<float>(highest) * kStepHeight, halfZ)));
+    if (follow) {
+        auto* follower = pivot->AddComponent<BoardFollowCamera>();
+        follower->target = ball->transform();
+        const Vector3 a = ToWorld(
+                          Vector3(-level.width * 0.5f + halfX, 0.0f, -level.height * 0.5f + halfZ)),
+                      c = ToWorld(
+                          Vector3(level.width * 0.5f - halfX, 0.0f, level.height * 0.5f - halfZ));
+        follower->lowest = glm::min(a, c);
+        follower->highest = glm::max(a, c);
+    }
     frame->bounds = b;
     const float pitch = 60.0f * Mathf::Deg2Rad;  // below the horizon
     frame->viewDirection = ToWorld(Vector3(0.0f, -std::sin(pitch), std::cos(pitch)));
@@ -536,7 +592,7 @@ SceneObject* DrawLevel(const LevelData& level, SceneObject* board, const Mechani
     DrawBoard(level, board);
     DrawItems(level, mechanisms);
     DrawBall(ball);
-    return DrawSkyLightAndCamera(level);
+    return DrawSkyLightAndCamera(level, ball);
 }
 
 }  // namespace LevelParts
