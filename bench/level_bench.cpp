@@ -314,6 +314,47 @@ void PrintBuildTimes() {
     Engine::Get().Reset();
 }
 
+// The shipped level with the most tiles: its build (CPU, best of five) and a headless frame
+// of play with the ball rolling (CPU, the mean over ten seconds of frames at 60 a second).
+void PrintLargestLevel() {
+    Setup();
+    int largest = 0;
+    size_t most = 0;
+    std::string size;
+    for (int n : LevelFile::ShippedLevels()) {
+        LevelFileResult r = LevelFile::Load(LevelFile::PathForLevel(n));
+        if (!r.ok()) continue;
+        size_t tiles = 0;
+        for (Tile t : r.level->tiles) tiles += t != Tile::Empty ? 1 : 0;
+        if (tiles > most) {
+            most = tiles;
+            largest = n;
+            size = std::to_string(r.level->width) + "x" + std::to_string(r.level->height);
+        }
+    }
+    if (largest == 0) return;
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        Engine::Get().Reset();
+        const double t0 = CpuSeconds();
+        SceneManager::LoadScene(SceneName(largest));
+        best = std::min(best, CpuSeconds() - t0);
+    }
+    HeadlessHost host;
+    host.RunRealSeconds(3.6);
+    Input::FeedDeviceType(DeviceType::Handheld);
+    Input::FeedAcceleration({0.05f, 0.08f, -1.0f});
+    const int frames = 600;
+    const double cpu0 = CpuSeconds();
+    host.RunFrames(frames);
+    const double frame = (CpuSeconds() - cpu0) / frames;
+    std::printf(
+        "largest shipped level, Level%d (%s board, %zu tiles): build %.1f ms CPU (target <= 30 "
+        "ms), headless frame %.3f ms CPU (target <= 2 ms)\n",
+        largest, size.c_str(), most, best * 1000.0, frame * 1000.0);
+    Engine::Get().Reset();
+    Input::Reset();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,6 +362,7 @@ int main(int argc, char** argv) {
     Register();
     benchmark::RunSpecifiedBenchmarks();
     PrintBuildTimes();
+    PrintLargestLevel();
     int busiest = BusiestLevel();
     PrintPlaySpeed(7, busiest == 7 ? "also the busiest shipped level" : "the reference level");
     if (busiest != 7) PrintPlaySpeed(busiest, "the busiest shipped level");

@@ -296,7 +296,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST_F(AutoPlayTest, CommandLinePlaysOneLevelOrAllAndRefusesBadArguments) {
+TEST_F(AutoPlayTest, CommandLinePlaysOneLevelAndRefusesBadArguments) {
     const std::string data = " --data-dir " + dir.string();
     GameRun one = RunGame("--headless --autoplay 1" + data);
     EXPECT_EQ(one.code, 0) << one.out;
@@ -314,18 +314,6 @@ TEST_F(AutoPlayTest, CommandLinePlaysOneLevelOrAllAndRefusesBadArguments) {
         EXPECT_EQ(saved.GetInt("Total_coins"), 15);
         EXPECT_EQ(saved.GetInt("TotalPlayedLevelsCount"), 1);
     }
-
-    GameRun all = RunGame("--headless --autoplay all" + data);
-    EXPECT_EQ(all.code, 0) << all.out;
-    const std::vector<std::string> lines = Lines(all.out);
-    const size_t levels = LevelFile::ShippedLevels().size();
-    ASSERT_EQ(lines.size(), levels + 2) << all.out;  // header, a row a level, summary
-    EXPECT_EQ(lines.back().rfind(
-                  std::to_string(levels) + " of " + std::to_string(levels) + " cleared", 0),
-              0u)
-        << all.out;
-    EXPECT_NE(lines.back().find("x real time"), std::string::npos);
-    EXPECT_NE(lines.back().find("longest clear: level "), std::string::npos);
 
     struct Bad {
         const char* args;
@@ -345,6 +333,41 @@ TEST_F(AutoPlayTest, CommandLinePlaysOneLevelOrAllAndRefusesBadArguments) {
         EXPECT_NE(r.out.find(b.message), std::string::npos) << b.args << "\n" << r.out;
     }
 }
+
+// `--autoplay all` on each stage's shipped levels alone: CTest runs the stages side by side,
+// and together they clear every shipped level through the command line.
+class AllOfAStage : public AutoPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AllOfAStage, CommandLineClearsEveryLevelAndPrintsItsTable) {
+    const int stage = GetParam();
+    std::vector<int> levels;
+    for (int n : LevelFile::ShippedLevels())
+        if (StageThemes::StageOf(n) == stage) levels.push_back(n);
+    if (levels.empty()) GTEST_SKIP() << "no level of stage " << stage << " is shipped";
+
+    const fs::path shipped = dir / "shipped";
+    const fs::path source(VEXOL_SOURCE_DATA_DIR);
+    fs::create_directories(shipped / "levels");
+    for (const auto& e : fs::directory_iterator(source))
+        if (e.path().filename() != "levels")
+            fs::copy(e.path(), shipped / e.path().filename(), fs::copy_options::recursive);
+    for (int n : levels) {
+        const fs::path file = LevelFile::PathForLevel(n).filename();
+        fs::copy_file(source / "levels" / file, shipped / "levels" / file);
+    }
+    GameRun all = RunGame("--headless --autoplay all --data-dir " + (dir / "data").string(),
+                          "VEXOL_DATA_DIR_SHIPPED=" + shipped.string());
+    EXPECT_EQ(all.code, 0) << all.out;
+    const std::vector<std::string> lines = Lines(all.out);
+    ASSERT_EQ(lines.size(), levels.size() + 2) << all.out;  // header, a row a level, summary
+    const std::string count = std::to_string(levels.size());
+    EXPECT_EQ(lines.back().rfind(count + " of " + count + " cleared", 0), 0u) << all.out;
+    EXPECT_NE(lines.back().find("x real time"), std::string::npos);
+    EXPECT_NE(lines.back().find("longest clear: level "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, AllOfAStage, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 TEST_F(AutoPlayTest, AllWithARefusedLevelFilePlaysTheOthersAndExitsTwo) {
     const fs::path shipped = dir / "shipped";
