@@ -33,6 +33,16 @@ bool Clear(const LevelData& level, const LevelMechanism& cannon, vx::Vector2 a, 
 
 bool InSight(const LevelData& level, const LevelMechanism& cannon, vx::Vector2 q) {
     const vx::Vector2 from(cannon.position.x, cannon.position.z);
+    if (!cannon.aim) {
+        // Along its line of fire, up to the first wall.
+        const vx::Vector2 dir(static_cast<float>(cannon.dir.col),
+                              static_cast<float>(cannon.dir.row));
+        const vx::Vector2 rel = q - from;
+        const float along = rel.x * dir.x + rel.y * dir.y;
+        const float across = std::fabs(rel.x * dir.y - rel.y * dir.x);
+        if (along < 0.0f || across > kShotRadius + LevelConstants::kBallRadius + 0.1f) return false;
+        return Clear(level, cannon, from, from + dir * along);
+    }
     vx::Vector2 d = q - from;
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     if (length < 1e-3f) return true;

@@ -213,10 +213,11 @@ Grid MakeGrid(const LevelData& level) {
     g.open.resize(n);
     g.openGoal.resize(n);
     const float goalZone = HoleReach() - 0.1f;
-    // Cells in the sight of a cannon that turns towards the ball cost more: cover pays.
+    // Cells a cannon can hit cost more: cover pays (a fixed cannon's line is only open to
+    // the planner when there is no way round it).
     std::vector<uint8_t> sighted(level.tiles.size(), 0);
     for (const LevelMechanism& m : level.mechanisms) {
-        if (m.kind != MechanismKind::Cannon || !m.aim) continue;
+        if (m.kind != MechanismKind::Cannon) continue;
         for (int c = 0; c < static_cast<int>(sighted.size()); ++c)
             if (AutoPlan::Cannons::InSight(
                     level, m, Flat(level.CellCentre({c % level.width, c / level.width}))))
@@ -880,12 +881,12 @@ AutoRoute PushLeg(const LevelData& level, int box, const AutoPlan::Push::Run& ru
 
 }  // namespace
 
-std::vector<AutoRoute> PlanStages(const LevelData& level) {
+namespace {
+
+// The legs; with crossFire, the line a fixed cannon fires along is crossed between shots
+// instead of kept off.
+std::vector<AutoRoute> PlanLegs(const LevelData& level, bool crossFire) {
     std::vector<AutoRoute> stages;
-    if (level.mechanisms.empty()) {
-        stages.push_back(PlanRoute(level));
-        return stages;
-    }
     const int n = static_cast<int>(level.mechanisms.size());
     auto index = [&](Cell c) { return c.row * level.width + c.col; };
     std::vector<bool> flipped(static_cast<size_t>(n), false), used(static_cast<size_t>(n), false);
@@ -918,7 +919,7 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
             switch (m.kind) {
                 case MechanismKind::Cannon:
                     wall(m.cell);
-                    if (!m.aim)
+                    if (!m.aim && !crossFire)
                         for (Cell c : LineOfFire(level, m)) wall(c);
                     break;
                 case MechanismKind::Box:
@@ -1139,4 +1140,20 @@ std::vector<AutoRoute> PlanStages(const LevelData& level) {
     none.error = "no order of the level's buttons and platforms opens the way to the goal";
     stages.push_back(none);
     return stages;
+}
+
+}  // namespace
+
+std::vector<AutoRoute> PlanStages(const LevelData& level) {
+    if (level.mechanisms.empty()) return {PlanRoute(level)};
+    std::vector<AutoRoute> legs = PlanLegs(level, false);
+    if (legs.back().ok) return legs;
+    // No way round a fixed cannon's line of fire: cross it between shots.
+    for (const LevelMechanism& m : level.mechanisms)
+        if (m.kind == MechanismKind::Cannon && !m.aim) {
+            std::vector<AutoRoute> crossing = PlanLegs(level, true);
+            if (crossing.back().ok) return crossing;
+            break;
+        }
+    return legs;
 }

@@ -119,10 +119,10 @@ void AutoPlayer::BeginLeg() {
         return;
     }
     if (route_.push >= 0) return;
-    // Where the route is in the sight of a cannon that turns towards the ball.
+    // Where the route is in a cannon's sight (a fixed one's line, when it must be crossed).
     for (int i = 0; i < static_cast<int>(level->mechanisms.size()); ++i) {
         const LevelMechanism& m = level->mechanisms[i];
-        if (m.kind != MechanismKind::Cannon || !m.aim) continue;
+        if (m.kind != MechanismKind::Cannon) continue;
         Crossing c{i, -1, -1};
         for (int k = 0; k < static_cast<int>(route_.samples.size()); ++k) {
             if (AutoPlan::Cannons::InSight(*level, m, route_.samples[k].p)) {
@@ -225,6 +225,10 @@ int AutoPlayer::CannonHold() {
         const Crossing& c = sights_[i];
         if (progress_ > c.last) continue;
         if (i == passingSight_ || progress_ >= c.first) return -1;  // going, or no cover before
+        // Decide in cover, with the shots of that moment.
+        int hold = c.first;
+        while (hold > 0 && s[c.first].s - s[hold].s < 0.35f) --hold;
+        if (s[hold].s - s[progress_].s > 0.3f) return hold;
         const LevelMechanism& m = level->mechanisms[c.laser];
         const float now = controller->playedSeconds;
         // From a stop to beyond the sight, at the route's speeds.
@@ -250,8 +254,6 @@ int AutoPlayer::CannonHold() {
             passingSight_ = i;
             return -1;
         }
-        int hold = c.first;
-        while (hold > 0 && s[c.first].s - s[hold].s < 0.35f) --hold;
         return hold;
     }
     return -1;

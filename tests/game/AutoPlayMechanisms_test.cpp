@@ -91,19 +91,18 @@ TEST_P(ClearsBoard, WithTheCoinsItShouldTake) {
         << "hit by a cannon";
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, ClearsBoard,
-                         ::testing::Values(Case{"box-straight", 1, 0, 2}, Case{"box-turn", 2, 0, 2},
-                                           Case{"four-boxes", 4, 0, 2},
-                                           Case{"four-plates-ball", 3, 0, 2},
-                                           Case{"box-and-lock", 1, 0, 2},
-                                           Case{"cannon-aiming", 0, 0, 2},
-                                           Case{"turn-gate", 0, 1, 2}),
-                         [](const auto& info) {
-                             std::string name = info.param.board;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ClearsBoard,
+    ::testing::Values(Case{"box-straight", 1, 0, 2}, Case{"box-turn", 2, 0, 2},
+                      Case{"four-boxes", 4, 0, 2}, Case{"four-plates-ball", 3, 0, 2},
+                      Case{"box-and-lock", 1, 0, 2}, Case{"cannon-aiming", 0, 0, 2},
+                      Case{"cannon-fixed", 0, 0, 2}, Case{"turn-gate", 0, 1, 2}),
+    [](const auto& info) {
+        std::string name = info.param.board;
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        return name;
+    });
 
 // A box stuck in a corner, and a four-plate group one box short even with the ball's help.
 TEST_F(AutoPlayMechanisms, PlatesThatCannotAllBeHeldAreNoPlan) {
