@@ -299,11 +299,19 @@ public:
     // Copies colour and depth to the target at x, y; false (and the layer turns itself
     // off) when the driver refuses the copy.
     bool CopyTo(GLname target, int x, int y);
+    // A frame made in a framebuffer of the layer's own: the layer goes in by a plain copy
+    // of memory (a blit of colour and depth into the window costs a software rasteriser
+    // a shaded pass each), the frame is drawn there, and only its colour (with depth when
+    // asked) is blitted out. False where the driver cannot copy images.
+    bool BeginFrame();
+    void EndFrame(GLname target, int x, int y, bool withDepth);
     bool usable() const { return usable_; }
     void Forget() { signature_ = 0; }
 
 private:
     GLname fbo_ = 0, color_ = 0, depth_ = 0;
+    GLname frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+    bool copies_ = true;
     int width_ = 0, height_ = 0;
     uint64_t signature_ = 0;
     CameraView view_;

@@ -275,12 +275,13 @@ float ScreenShift(const CameraView& a, const CameraView& b, const Bounds& scene,
 // what it shows changed, then copied in; what moves is drawn over it. False when the
 // layer cannot be used (the camera is then drawn whole).
 bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const CameraView& now,
-                        bool shadowOn, GLint target, int x, int y, int w, int h) {
+                        bool shadowOn, GLint target, int tx, int ty, int w, int h,
+                        bool depthAfter) {
     StillLayer& layer = c.layer;
     if (!layer.usable()) return false;
     const std::vector<const MeshItem*> steady = c.opaque.Steady();
     const uint64_t signature =
-        LayerSignature(cam, now, target, x, y, c.frame.light, shadowOn, c.shadow, steady);
+        LayerSignature(cam, now, target, tx, ty, c.frame.light, shadowOn, c.shadow, steady);
     const bool skybox = cam.clearFlags == CameraClearFlags::Skybox;
     c.sky.Ensure();
     Bounds scene;
@@ -316,10 +317,14 @@ bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const Camer
     } else {
         ++stats.stillLayerReused;
     }
+    // Drawn in the layer's frame buffers (at 0, 0) when the driver copies images, else
+    // straight into the target.
+    const bool ownFrame = layer.BeginFrame();
+    const int x = ownFrame ? 0 : tx, y = ownFrame ? 0 : ty;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
-    if (!layer.CopyTo(static_cast<GLuint>(target), x, y)) return false;
+    if (!ownFrame && !layer.CopyTo(static_cast<GLuint>(target), x, y)) return false;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -361,11 +366,12 @@ bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const Camer
     if (skybox) c.sky.DrawStars(cv, stats);
     c.transparent.Draw(c.lit, c.cache, cv, shadowMap, c.sky.texture(), shadowOn, stats);
     glDisable(GL_SCISSOR_TEST);
+    if (ownFrame) layer.EndFrame(static_cast<GLuint>(target), tx, ty, depthAfter);
     return true;
 }
 
 void DrawCamera(Context& c, RenderStats& stats, Camera& cam, bool shadowOn, GLint target,
-                bool mayKeepStill) {
+                bool mayKeepStill, bool depthAfter) {
     auto tPrep = Clock::now();
     Rect r = cam.pixelRect();
     const int x = Mathf::RoundToInt(r.x), y = Mathf::RoundToInt(r.y);
@@ -389,7 +395,7 @@ void DrawCamera(Context& c, RenderStats& stats, Camera& cam, bool shadowOn, GLin
     const bool clearsAll = cam.clearFlags == CameraClearFlags::Skybox ||
                            cam.clearFlags == CameraClearFlags::SolidColor;
     if (mayKeepStill && clearsAll &&
-        DrawFromStillLayer(c, stats, cam, cv, shadowOn, target, x, y, w, h))
+        DrawFromStillLayer(c, stats, cam, cv, shadowOn, target, x, y, w, h, depthAfter))
         return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -550,7 +556,8 @@ void Renderer::RenderFrame() {
     double prepBefore = stats.prepareMs;
     bool first = host.stillLayer;
     for (Camera* cam : c.frame.cameras) {
-        DrawCamera(c, stats, *cam, shadowOn, target, first);
+        // Cameras after the first may test against its depth.
+        DrawCamera(c, stats, *cam, shadowOn, target, first, c.frame.cameras.size() > 1);
         first = false;
     }
     for (const Overlay& o : std::vector<Overlay>(host.overlays)) {
