@@ -220,12 +220,18 @@ public:
     GLname stillMap() const { return staticTex_; }
     uint64_t stillSignature() const { return staticSignature_; }
     const std::vector<const MeshItem*>& movingCasters() const { return moving_; }
+    // Where a caster inside `world` can throw its shadow on the still scene: the box in
+    // the light's frame over the caster, from its near side down to the deepest still
+    // surface behind it, as eight corners in the world.
+    enum class Reach { Unknown, Nothing, Box };
+    Reach ShadowReach(const Bounds& world, Vector3 corners[8]) const;
     int resolution() const { return res_; }
     void SetResolution(int pixels) { res_ = pixels; }
     void SetSoft(bool soft) { soft_ = soft; }
 
 private:
     void EnsureTargets();
+    void ReadStillDepth(const Matrix4& viewProj);
     void DrawCaster(const MeshItem& m, GpuCache& cache, RenderStats& stats);
 
     GLname depth_ = 0;
@@ -233,6 +239,13 @@ private:
     GLname staticFbo_ = 0, staticTex_ = 0, frameFbo_ = 0, frameTex_ = 0, used_ = 0;
     uint64_t staticSignature_ = 0;
     std::vector<const MeshItem*> still_, moving_;
+    // The still map read back in cells of kCell texels: each cell's deepest still surface
+    // (clip z), or kNone where the light meets nothing still.
+    static constexpr int kCell = 8;
+    static constexpr float kNone = -2.0f;
+    int cells_ = 0;
+    std::vector<float> deepest_;
+    Matrix4 stillViewProj_{1.0f};
     // The frame map holds the static map everywhere but in dirty_ (texel rectangles x0, y0,
     // x1, y1), where last frame's moving casters were drawn; only those are copied back.
     bool frameValid_ = false;

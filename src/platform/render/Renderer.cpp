@@ -167,9 +167,10 @@ struct PixelRect {
 
 // Where on screen (within the viewport w x h) the moving casters' shadows can fall on the
 // still receivers: each caster's box swept along the light down to the lowest receiver.
-std::vector<PixelRect> ShadowRects(const std::vector<const MeshItem*>& casters,
+std::vector<PixelRect> ShadowRects(const ShadowPass& shadow,
                                    const std::vector<const MeshItem*>& steady,
                                    const FrameLight& light, const CameraView& cv, int w, int h) {
+    const std::vector<const MeshItem*>& casters = shadow.movingCasters();
     std::vector<PixelRect> rects;
     if (casters.empty()) return rects;
     float lowest = std::numeric_limits<float>::max();
@@ -183,10 +184,20 @@ std::vector<PixelRect> ShadowRects(const std::vector<const MeshItem*>& casters,
     for (const MeshItem* m : casters) {
         Bounds b = m->renderer->mesh->bounds().Transformed(m->model);
         if (b.empty()) continue;
+        // Where the still map says its shadow can land; else its box swept along the
+        // light down to the lowest receiver.
+        Vector3 reach[8];
+        const ShadowPass::Reach known = shadow.ShadowReach(b, reach);
+        if (known == ShadowPass::Reach::Nothing) continue;
         b.Expand(0.1f);  // the soft edge and the map's texels
-        const float drop = std::max(0.0f, b.max.y - lowest) / light.toLight.y;
+        const float drop = known == ShadowPass::Reach::Box
+                               ? 0.0f
+                               : std::max(0.0f, b.max.y - lowest) / light.toLight.y;
         Vector3 corners[8];
-        b.Corners(corners);
+        if (known == ShadowPass::Reach::Box)
+            std::copy(reach, reach + 8, corners);
+        else
+            b.Corners(corners);
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         bool behind = false;
         for (const Vector3& c : corners)
@@ -335,7 +346,7 @@ bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const Camer
     c.lit.BeginCamera(cv, c.frame.light, shadowMap, c.sky.texture(), c.shadow.resolution(),
                       !c.software);
     const std::vector<PixelRect> rects =
-        shadowOn ? ShadowRects(c.shadow.movingCasters(), steady, c.frame.light, cv, w, h)
+        shadowOn ? ShadowRects(c.shadow, steady, c.frame.light, cv, w, h)
                  : std::vector<PixelRect>();
     if (!rects.empty()) {
         // The rectangles marked in the stencil, then one draw of the still receivers over

@@ -147,6 +147,8 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
         for (const MeshItem* m : still_) DrawCaster(*m, cache, stats);
         staticSignature_ = signature;
         frameValid_ = false;
+        ReadStillDepth(light.viewProj);
+        glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
     }
     used_ = staticTex_;
     if (!moving_.empty()) {
@@ -182,6 +184,53 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
+}
+
+// Once per change of the still map (a level's board, a ball that stops or starts): the
+// depths come back to memory so each frame knows how far a moving caster's shadow can
+// reach without drawing the still scene again over all of it.
+void ShadowPass::ReadStillDepth(const Matrix4& viewProj) {
+    std::vector<float> depth(static_cast<size_t>(res_) * res_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, res_, res_, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    cells_ = (res_ + kCell - 1) / kCell;
+    deepest_.assign(static_cast<size_t>(cells_) * cells_, kNone);
+    for (int y = 0; y < res_; ++y)
+        for (int x = 0; x < res_; ++x) {
+            const float d = depth[static_cast<size_t>(y) * res_ + x];
+            if (d >= 1.0f) continue;  // cleared: nothing still there
+            float& cell = deepest_[static_cast<size_t>(y / kCell) * cells_ + x / kCell];
+            cell = std::max(cell, d * 2.0f - 1.0f);
+        }
+    stillViewProj_ = viewProj;
+}
+
+ShadowPass::Reach ShadowPass::ShadowReach(const Bounds& world, Vector3 corners[8]) const {
+    if (deepest_.empty() || world.empty()) return Reach::Unknown;
+    const Bounds ls = world.Transformed(stillViewProj_);
+    // Three texels of margin for the filtered edge and the receivers' normal offset.
+    const float margin = 3.0f * 2.0f / static_cast<float>(res_);
+    auto cell = [&](float ndc) {
+        const int c = static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * res_ / kCell));
+        return std::clamp(c, 0, cells_ - 1);
+    };
+    const int x0 = cell(ls.min.x - margin), x1 = cell(ls.max.x + margin);
+    const int y0 = cell(ls.min.y - margin), y1 = cell(ls.max.y + margin);
+    float deep = kNone;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            deep = std::max(deep, deepest_[static_cast<size_t>(y) * cells_ + x]);
+    if (deep < ls.min.z) return Reach::Nothing;  // nothing still behind it
+    const Matrix4 toWorld = glm::inverse(stillViewProj_);
+    int i = 0;
+    for (float x : {ls.min.x - margin, ls.max.x + margin})
+        for (float y : {ls.min.y - margin, ls.max.y + margin})
+            for (float z : {ls.min.z, deep + 0.01f}) {
+                const Vector4 p = toWorld * Vector4(x, y, z, 1.0f);
+                corners[i++] = Vector3(p) / p.w;
+            }
+    return Reach::Box;
 }
 
 }  // namespace vx::render
