@@ -10,6 +10,7 @@
 #include "platform/ads/Advertising.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/localization/Localization.h"
 #include "platform/render/Material.h"
 #include "platform/render/Textures.h"
 #include "platform/ui/Image.h"
@@ -32,6 +33,11 @@ MaterialPtr PromoBall() {
         return mat;
     }();
     return m;
+}
+
+// The house promotions speak the player's language.
+std::string Translated(const char* phrase) {
+    return Localization::Instance().GetTranslation(phrase);
 }
 
 void Span(SceneObject* o, Vector2 min, Vector2 max) {
@@ -64,19 +70,18 @@ void Banner(SceneObject* area, int index) {
     bg->color = index % 2 ? Color::FromBytes(52, 28, 110) : Color::FromBytes(20, 44, 110);
     bg->raycastTarget = false;
     struct Promo {
-        const char* text;
-        int icon;  // 0 coin, 1 star, 2 ball
+        const char* phrase;  // its text in the player's language
+        int icon;            // 0 coin, 1 star, 2 ball
     };
-    static const Promo promos[] = {{"Collect every coin for three stars!", 0},
-                                   {"160 levels in four stages of space", 1},
-                                   {"New balls in the shop - Vexol", 2}};
+    static const Promo promos[] = {{"PromoEveryCoin", 0}, {"PromoStages", 1}, {"PromoNewBalls", 2}};
     const Promo& p = promos[index % 3];
     SceneObject* icon = p.icon == 2 ? Ball("PromoIcon", area) : UI("PromoIcon", area);
     if (p.icon == 0) Picture(icon, Icons::Coin());
     if (p.icon == 1) Picture(icon, Icons::Star(true));
     Span(icon, {0.02f, 0.1f}, {0.16f, 0.9f});
     icon->GetComponent<Image>()->preserveAspect = true;
-    Text* t = Label("PromoText", area, p.text, 60, Color::White(), TextAlignment::MiddleLeft);
+    Text* t = Label("PromoText", area, Translated(p.phrase), 60, Color::White(),
+                    TextAlignment::MiddleLeft);
     Span(t->sceneObject(), {0.19f, 0.12f}, {0.9f, 0.88f});
     t->bestFit = true;
     t->minFontSize = 12;
@@ -88,7 +93,7 @@ void Interstitial(SceneObject* area, int) {
     bg->raycastTarget = false;
     Text* title = Label("PromoTitle", area, "VEXOL", 170, kGold);
     Place(title->sceneObject(), {0.5f, 1.0f}, {0, -220}, {1000, 220})->SetPivot({0.5f, 1.0f});
-    Text* sub = Label("PromoSubtitle", area, "Tilt. Roll. Collect.", 64, kSoftWhite);
+    Text* sub = Label("PromoSubtitle", area, Translated("PromoTagline"), 64, kSoftWhite);
     Place(sub->sceneObject(), {0.5f, 1.0f}, {0, -450}, {1000, 100})->SetPivot({0.5f, 1.0f});
     SceneObject* ball = Ball("PromoBall", area);
     Place(ball, {0.5f, 0.5f}, {0, 60}, {520, 520})->SetPivot({0.5f, 0.5f});
@@ -101,7 +106,10 @@ void Interstitial(SceneObject* area, int) {
     SceneObject* play = UI("PromoPlay", area);
     Place(play, {0.5f, 0.0f}, {0, 300}, {560, 180})->SetPivot({0.5f, 0.0f});
     Rounded(play, kGreen)->raycastTarget = false;
-    Label("PromoPlayText", play, "PLAY NOW", 80)->sceneObject()->rectTransform()->Stretch();
+    Label("PromoPlayText", play, Translated("PromoPlayNow"), 80)
+        ->sceneObject()
+        ->rectTransform()
+        ->Stretch();
     Text* maker = Label("PromoMaker", area, "Talvo Games", 44, Color(1, 1, 1, 0.6f));
     Place(maker->sceneObject(), {0.5f, 0.0f}, {0, 150}, {800, 70})->SetPivot({0.5f, 0.0f});
 }
@@ -138,7 +146,7 @@ void Video(SceneObject* area, int) {
     Image* bg = area->AddComponent<Image>();
     bg->color = Color::FromBytes(12, 20, 52);
     bg->raycastTarget = false;
-    Text* title = Label("ClipTitle", area, "Roll for coins!", 100, kGold);
+    Text* title = Label("ClipTitle", area, Translated("PromoRollForCoins"), 100, kGold);
     Place(title->sceneObject(), {0.5f, 1.0f}, {0, -240}, {1000, 160})->SetPivot({0.5f, 1.0f});
     SceneObject* track = UI("ClipTrack", area);
     Place(track, {0.5f, 0.5f}, {0, -80}, {960, 90})->SetPivot({0.5f, 0.5f});

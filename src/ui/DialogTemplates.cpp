@@ -98,14 +98,15 @@ Template ModalPanelCanvas() {
         rotate->AddBool("rotate", false);
         rotate->AddTransition("Idle", "Rotate").WhenBool("rotate", true);
         rotate->AddTransition("Rotate", "Idle").WhenBool("rotate", false);
-        // The multiplier on a chip at the lower right, the slow-motion time at the lower left.
+        // The multiplier on a chip right of the ball, the slow-motion time left of it, both
+        // low beside it and clear of its edge.
         SceneObject* chip = UI("MultiplierChip", sphere);
-        Place(chip, {1.0f, 0.0f}, {110, 0}, {190, 96});
+        Place(chip, {1.0f, 0.2f}, {24, 0}, {190, 96})->SetPivot({0.0f, 0.5f});
         Rounded(chip, kInkDeep)->raycastTarget = false;
         Text* mult = Label("MultiplierText", chip, "2x", 60, kGold);
         mult->sceneObject()->rectTransform()->Stretch();
         Text* slow = Label("SlowMotionTimeText", sphere, "", 52, kSoftWhite);
-        Place(slow->sceneObject(), {0.0f, 0.0f}, {-110, 0}, {190, 96});
+        Place(slow->sceneObject(), {0.0f, 0.2f}, {-24, 0}, {190, 96})->SetPivot({1.0f, 0.5f});
         sphere->SetActive(false);
 
         // Right under the icon or ball, however many lines it takes.

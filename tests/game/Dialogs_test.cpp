@@ -14,6 +14,7 @@
 #include "platform/localization/Localization.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/BallPreview.h"
@@ -89,6 +90,20 @@ TEST_F(DialogTest, BallPreviewShowsTheSkinTurningWithItsFigures) {
         auto* preview = Find("SphereRenderer")->GetComponent<BallPreview>();
         EXPECT_EQ(preview->material, skin);
         EXPECT_TRUE(Find("SphereRenderer")->GetComponent<Animator>()->GetBool("rotate"));
+    }
+    // The figures sit beside the ball, clear of its edge, and inside the dialog's body.
+    Canvas::ForceUpdateCanvases();
+    auto box = [](const char* name) {
+        Vector3 c[4];
+        Find(name)->rectTransform()->GetWorldCorners(c);
+        return Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    const Rect ball = box("SphereRenderer"), body = box("DialogBody");
+    for (const char* figure : {"MultiplierChip", "SlowMotionTimeText"}) {
+        const Rect r = box(figure);
+        EXPECT_TRUE(r.x >= ball.x + ball.width || r.x + r.width <= ball.x) << figure;
+        EXPECT_GE(r.x, body.x) << figure;
+        EXPECT_LE(r.x + r.width, body.x + body.width) << figure;
     }
     const float before = Find("SphereRenderer")->GetComponent<BallPreview>()->angle;
     Seconds(0.5);
