@@ -22,8 +22,10 @@ constexpr size_t kHeaderBytes = 20;
 // Level files are small text; a replay's level checksum reads one whole.
 constexpr size_t kMaxLevelFileBytes = size_t(1) << 20;
 
-// Frame times: 0 raw double follows, 1 same as the last, else a nanosecond difference.
-constexpr uint64_t kRawFrame = 0, kSameFrame = 1, kFirstNsCode = 2;
+// Frame times: 0 raw double follows, 1 same as the last, else a difference from the last on
+// a grid: (difference zigzagged) * 2 + 2, plus 1 on the window's 0.1 ms grid, plus 0 in
+// nanoseconds.
+constexpr uint64_t kRawFrame = 0, kSameFrame = 1, kFirstGridCode = 2;
 // The high bit of an event's kind: done late in its frame.
 constexpr uint8_t kLateEvent = 0x80;
 
@@ -129,15 +131,16 @@ private:
 
 constexpr double kMaxClock = 1e12;        // seconds: far beyond any run, short of overflow
 constexpr double kMaxFrameSeconds = 1e6;  // a machine asleep for days in one frame
-constexpr double kMaxNsFrame = 100.0;
+constexpr double kMaxGridFrame = 100.0;
 
-// Frame times come from a clock counting nanoseconds (a window) or are one fixed length
-// (headless): both code in a byte or two.
-int64_t Nanoseconds(double s) {
-    return static_cast<int64_t>(std::llround(s * 1e9));
+// Frame times are on the window's grid of 0.1 ms, on a clock's nanoseconds, or one fixed
+// length (headless): each codes in a byte or two.
+constexpr double kGrids[2] = {1e9, 1e4};  // ticks a second
+int64_t Ticks(double s, double perSecond) {
+    return static_cast<int64_t>(std::llround(s * perSecond));
 }
-bool FromNanoseconds(double s) {
-    return s >= 0.0 && s < kMaxNsFrame && static_cast<double>(Nanoseconds(s)) / 1e9 == s;
+bool OnGrid(double s, double perSecond) {
+    return s >= 0.0 && s < kMaxGridFrame && static_cast<double>(Ticks(s, perSecond)) / perSecond == s;
 }
 
 void EncodePayload(const Replay& r, Writer& w) {
@@ -163,8 +166,12 @@ void EncodePayload(const Replay& r, Writer& w) {
     for (double s : r.frameSeconds) {
         if (std::bit_cast<uint64_t>(s) == std::bit_cast<uint64_t>(last)) {
             w.Var(kSameFrame);
-        } else if (FromNanoseconds(s) && FromNanoseconds(last)) {
-            w.Var(kFirstNsCode + Zig(Nanoseconds(s) - Nanoseconds(last)));
+        } else if (const int g = OnGrid(s, kGrids[1]) && OnGrid(last, kGrids[1])   ? 1
+                                 : OnGrid(s, kGrids[0]) && OnGrid(last, kGrids[0]) ? 0
+                                                                                   : -1;
+                   g >= 0) {
+            const int64_t diff = Ticks(s, kGrids[g]) - Ticks(last, kGrids[g]);
+            w.Var(kFirstGridCode + Zig(diff) * 2 + static_cast<uint64_t>(g));
         } else {
             w.Var(kRawFrame);
             w.F64(s);
@@ -237,18 +244,19 @@ bool DecodePayload(Reader& in, Replay& r) {
         } else if (code == kSameFrame) {
             if (i == 0) in.Fail("the first frame time refers to none before it");
         } else {
-            if (!FromNanoseconds(last)) {
-                in.Fail("a frame time refers to one that is not in nanoseconds");
+            const double grid = kGrids[(code - kFirstGridCode) & 1];
+            if (!OnGrid(last, grid)) {
+                in.Fail("a frame time refers to one that is not on its grid");
                 break;
             }
-            const int64_t diff = Unzig(code - kFirstNsCode);
-            const int64_t ns = Nanoseconds(last) + diff;
-            if (diff > Nanoseconds(kMaxNsFrame) || diff < -Nanoseconds(kMaxNsFrame) || ns < 0 ||
-                ns >= Nanoseconds(kMaxNsFrame)) {
+            const int64_t diff = Unzig((code - kFirstGridCode) >> 1);
+            const int64_t limit = Ticks(kMaxGridFrame, grid);
+            const int64_t ticks = Ticks(last, grid) + diff;
+            if (diff > limit || diff < -limit || ticks < 0 || ticks >= limit) {
                 in.Fail("a frame time is out of range");
                 break;
             }
-            s = static_cast<double>(ns) / 1e9;
+            s = static_cast<double>(ticks) / grid;
         }
         r.frameSeconds[i] = s;
         last = s;

@@ -299,6 +299,11 @@ bool Watch(std::shared_ptr<const Replay> tape, const std::string& backTo, std::s
         if (why) *why = "no replay";
         return false;
     }
+    if (Current()) {
+        // A second tap while the first one's replay has not begun yet.
+        if (why) *why = "a replay is already playing";
+        return false;
+    }
     if (std::string w = WhyNotPlayable(*tape); !w.empty()) {
         if (why) *why = w;
         return false;

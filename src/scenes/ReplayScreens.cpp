@@ -214,7 +214,7 @@ void AddWatchButton(SceneObject* panel) {
     // Above the panel's top left, clear of its stars, and of its row of buttons, which
     // drops below the panel once the jingle played.
     Button* b = RoundButton("WatchReplayButton", panel, {0, 0}, {500, 110}, kChosen);
-    Place(b->sceneObject(), {0.0f, 1.0f}, {0, 150}, {500, 110});
+    Place(b->sceneObject(), {0.0f, 1.0f}, {0, 175}, {500, 110});
     b->sceneObject()->rectTransform()->SetPivot({0.0f, 0.0f});
     SceneObject* icon = UiKit::UI("WatchReplayIcon", b->sceneObject());
     Place(icon, {0.0f, 0.5f}, {30, 0}, {72, 72});

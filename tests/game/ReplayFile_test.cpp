@@ -31,6 +31,11 @@ Replay Sample() {
         r.frameSeconds.push_back(static_cast<double>(16'600'000 + (i * 7919) % 90'000) / 1e9);
         r.frameScales.push_back(i < 200 ? 0.0f : i < 300 ? 1.0f : i < 350 ? 0.3f : 1.0f);
     }
+    // A window's frames on the 0.1 ms grid, then the headless frame length.
+    for (int i = 0; i < 50; ++i) {
+        r.frameSeconds.push_back(static_cast<double>(160 + (i * 13) % 15) / 1e4);
+        r.frameScales.push_back(1.0f);
+    }
     r.frameSeconds.push_back(1.0 / 60.0);
     r.frameSeconds.push_back(1.0 / 60.0);
     r.frameScales.push_back(1.0f);
@@ -165,7 +170,7 @@ TEST(ReplayFile, DamagedForeignAndOtherVersionFilesAreRefusedSayingWhy) {
          "cut short in the start time"},
         {"payload cut after its frame count",
          [&] { return WithPayload(std::vector<uint8_t>(raw.begin(), raw.begin() + 60)); },
-         "the frame count says 602, more than the file holds"},
+         "the frame count says 652, more than the file holds"},
         {"payload with a tail",
          [&] {
              auto r = raw;

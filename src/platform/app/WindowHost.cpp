@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +161,7 @@ struct WindowHost::Impl {
     bool pacing = false;
     Clock::time_point last, next;
     double delta = 0.0;
+    double carry = 0.0;
     double presentedAt = -1.0;
     double shotClockStart = 0.0;  // the real clock at the first paced frame
     int exitCode = 0;
@@ -410,7 +412,11 @@ bool WindowHost::Impl::PacedFrame() {
         if (now < next) std::this_thread::sleep_until(next);
         now = Clock::now();
     }
-    delta = std::chrono::duration<double>(now - last).count();
+    // Frame times on a grid of 0.1 ms, the rest carried into the next frame so no time is
+    // lost: a replay keeps each frame's time, and on the grid it packs in about a byte.
+    const double raw = std::chrono::duration<double>(now - last).count() + carry;
+    delta = std::round(raw * 1e4) / 1e4;
+    carry = raw - delta;
     last = now;
     return !quit;
 }
