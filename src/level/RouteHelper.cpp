@@ -6,6 +6,7 @@
 
 #include "level/FallInHole.h"
 #include "level/LevelUi.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -141,11 +142,18 @@ bool RouteHelper::Offered() {
                              ? hintButton->transform()->parent()->sceneObject()
                              : nullptr;
     if (!panel || !panel->activeInHierarchy()) return false;
-    return Route().ok;
+    // Planning takes a moment (a tenth of a second and more on a big board): it waits for the
+    // press, and a level found without a route stops offering.
+    return !route_ || route_->ok;
 }
 
 void RouteHelper::TakeHint() {
-    if (routeShown() || !Route().ok) return;
+    if (routeShown()) return;
+    if (!Route().ok) {
+        Log::Warning("route helper: no route planned for level " + std::to_string(level_));
+        LevelUi::SetShown(hintButton, false);
+        return;
+    }
     if (controller) controller->PlayClickSound();
     LevelUi::AddToSavedInt(SavedKeys::HintsUsed, 1);
     if (GlobalSettings* gs = GlobalSettings::Instance()) gs->routeHintLevel = level_;

@@ -62,7 +62,7 @@ public:
     vx::Vector2 pauseFormAt{0.0f};           // the button's anchored position in each form
     vx::Vector2 failFormAt{0.0f};
     vx::Ref<vx::SceneObject> markerCanvas;  // where the button numbers are put
-    std::function<HintRoute()> plan;        // asked once, the first time the hint is offered
+    std::function<HintRoute()> plan;        // asked once, when the hint is first taken
     std::function<vx::SceneObject*(int order, vx::SceneObject* parent)> makeMarker;
 
     int CurrentLevel() const { return level_; }

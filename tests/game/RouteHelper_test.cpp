@@ -188,6 +188,19 @@ TEST_F(RouteHelperTest, AHintTakenOnOneLevelIsGoneOnAnother) {
     EXPECT_FALSE(Helper().routeShown()) << "left the level: the hint went with it";
 }
 
+TEST_F(RouteHelperTest, ALevelWithoutARouteStopsOffering) {
+    Store().SetInt(SavedKeys::LevelFailsInRow(1), 3);
+    Play(1);
+    Helper().plan = [] { return HintRoute{}; };  // the planner finds no way
+    Pause();
+    ASSERT_TRUE(Offered());
+    Helper().TakeHint();
+    host.RunFrames(2);
+    EXPECT_FALSE(Helper().routeShown());
+    EXPECT_FALSE(Offered());
+    EXPECT_EQ(Store().GetInt(SavedKeys::HintsUsed), 0) << "nothing was given";
+}
+
 // The dots lie on the planner's way from the ball to the goal, on the floor, never in a hole,
 // water or the goal, and a level with a button numbers it.
 TEST_F(RouteHelperTest, TheDottedLineFollowsThePlannersRoute) {

@@ -170,7 +170,7 @@ RouteHelper* BuildRouteHelper(const LevelData& level, FallInHole* fih) {
         helper->failFormAt = {0, -270};
     }
     helper->makeMarker = BuildMarker;
-    // The planner reads the level as it is; a copy keeps it for the first offer.
+    // The planner reads the level as it is; a copy keeps it for when the hint is taken.
     auto data = std::make_shared<LevelData>(level);
     helper->plan = [data] { return PlanHintRoute(*data); };
     return helper;
