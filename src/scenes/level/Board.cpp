@@ -30,8 +30,15 @@ void BuildFloor(const LevelData& level, SceneObject* board) {
     std::vector<Vector3> vertices;
     std::vector<uint32_t> indices;
     std::unordered_map<uint64_t, uint32_t> shared;
+    // The corners at level 0 first, one a grid point, so a flat board needs nothing else.
+    for (int row = 0; row <= level.height; ++row)
+        for (int col = 0; col <= level.width; ++col)
+            vertices.push_back(
+                LevelScene::ToWorld(Vector3(static_cast<float>(col) - level.width * 0.5f, 0.0f,
+                                            static_cast<float>(row) - level.height * 0.5f)));
     // A board corner at a height: corners on one grid point differ only by height.
     auto corner = [&](int col, int row, float y) {
+        if (y == 0.0f) return static_cast<uint32_t>(row * (level.width + 1) + col);
         const auto key = (static_cast<uint64_t>(row * (level.width + 1) + col) << 32) |
                          static_cast<uint32_t>(std::lround(y * 1000.0f));
         auto [it, added] = shared.try_emplace(key, static_cast<uint32_t>(vertices.size()));
@@ -62,6 +69,7 @@ void BuildFloor(const LevelData& level, SceneObject* board) {
             }
             // Cliffs on the sides where this tile's floor is above its neighbour's; a tile
             // beside open space keeps an open edge.
+            if (!level.hasHeights) continue;
             for (Cell dir : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
                 const Cell next{col + dir.col, row + dir.row};
                 if (level.At(next) == Tile::Empty) continue;
