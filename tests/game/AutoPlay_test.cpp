@@ -325,13 +325,24 @@ TEST_F(AutoPlayTest, CommandLinePlaysOneLevelAndRefusesBadArguments) {
         {"--headless --autoplay 161", "from 1 to 160"},
         {"--headless --autoplay three", "from 1 to 160"},
         {"--headless --autoplay 1 --frobnicate", "unknown option --frobnicate"},
-        {"--headless --autoplay 150", "no level file"},
     };
     for (const Bad& b : bad) {
         GameRun r = RunGame(std::string(b.args) + data);
         EXPECT_EQ(r.code, 2) << b.args << "\n" << r.out;
         EXPECT_NE(r.out.find(b.message), std::string::npos) << b.args << "\n" << r.out;
     }
+
+    // A level number in range whose file is missing: shipped data that holds level 1 only.
+    const fs::path shipped = dir / "shipped";
+    fs::create_directories(shipped / "levels");
+    fs::copy(fs::path(VEXOL_SOURCE_DATA_DIR) / "lang", shipped / "lang",
+             fs::copy_options::recursive);
+    fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "levels" / "level001.txt",
+                  shipped / "levels" / "level001.txt");
+    GameRun missing =
+        RunGame("--headless --autoplay 2" + data, "VEXOL_DATA_DIR_SHIPPED=" + shipped.string());
+    EXPECT_EQ(missing.code, 2) << missing.out;
+    EXPECT_NE(missing.out.find("no level file"), std::string::npos) << missing.out;
 }
 
 // `--autoplay all` on each stage's shipped levels alone: CTest runs the stages side by side,
