@@ -3,17 +3,14 @@
 // cleared headless with the coins it should take; boards it cannot solve are refused by the
 // plan, not played into a wall.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "AutoPlayFixture.h"
 #include "level/LevelFile.h"
-#include "platform/app/HeadlessHost.h"
-#include "platform/core/Engine.h"
 #include "platform/storage/PreferenceStore.h"
-#include "scenes/Scenes.h"
 #include "settings/SavedKeys.h"
 #include "tools/AutoPlanner.h"
 #include "tools/AutoPlayRunner.h"
@@ -42,28 +39,7 @@ int Turns(const std::vector<AutoRoute>& legs) {
     return n;
 }
 
-class AutoPlayMechanisms : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() /
-              ("vexol-autoplay-mech-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
-        Engine::Get().Reset();
-        RegisterScenes();
-    }
-    void TearDown() override {
-        Engine::Get().Reset();
-        PreferenceStore::CloseInstance();
-        fs::remove_all(dir);
-    }
-    fs::path dir;
-    HeadlessHost host;
-};
+using AutoPlayMechanisms = AutoPlayFixture;
 
 struct Case {
     const char* board;

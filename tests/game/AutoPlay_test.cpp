@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "AutoPlayFixture.h"
 #include "level/FallInHole.h"
 #include "level/LevelFile.h"
 #include "level/StageThemes.h"
@@ -45,26 +46,8 @@ int TwoThirds(int coins) {
     return (2 * coins + 2) / 3;
 }
 
-class AutoPlayTest : public ::testing::Test {
+class AutoPlayTest : public AutoPlayFixture {
 protected:
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() /
-              ("vexol-autoplay-test-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
-        Engine::Get().Reset();
-        RegisterScenes();
-    }
-    void TearDown() override {
-        Engine::Get().Reset();
-        PreferenceStore::CloseInstance();
-        fs::remove_all(dir);
-    }
-
     static std::shared_ptr<const LevelData> Parse(const std::string& text) {
         LevelFileResult r = LevelFile::Parse(text, "test-level.txt");
         EXPECT_TRUE(r.ok()) << r.error.ToString();
@@ -74,9 +57,6 @@ protected:
         return "level " + std::to_string(number) + "\nname Test\nthree-star-time 60\nmap\n" + map +
                "end\n" + items;
     }
-
-    fs::path dir;
-    HeadlessHost host;
 };
 
 // ---------------------------------------------------------------- the shipped levels
