@@ -7,6 +7,8 @@
 //   ShadowPass   the sun's depth map over the shadow casters;
 //   per camera:  clear, OpaquePass (near to far), SkyPass (star field behind them),
 //                TransparentPass (blended meshes, sprites, particles, far to near);
+//                the first camera takes what stands still from its StillLayer and draws
+//                only what moves (and the shadows of what moves) over it;
 //   OverlayPass  the UI's 2D items over everything.
 #include <array>
 #include <cstdint>
