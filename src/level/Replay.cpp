@@ -140,7 +140,8 @@ int64_t Ticks(double s, double perSecond) {
     return static_cast<int64_t>(std::llround(s * perSecond));
 }
 bool OnGrid(double s, double perSecond) {
-    return s >= 0.0 && s < kMaxGridFrame && static_cast<double>(Ticks(s, perSecond)) / perSecond == s;
+    return s >= 0.0 && s < kMaxGridFrame &&
+           static_cast<double>(Ticks(s, perSecond)) / perSecond == s;
 }
 
 void EncodePayload(const Replay& r, Writer& w) {
@@ -377,6 +378,7 @@ bool Decode(const std::vector<uint8_t>& bytes, Replay& out, std::string* why) {
         return fail("not a replay file (it does not start with VXRP)");
     if (bytes.size() < kHeaderBytes)
         return fail("cut short: " + std::to_string(bytes.size()) + " bytes, less than a header");
+    if (bytes[6] != 0 || bytes[7] != 0) return fail("damaged: its header is not a replay header");
     Reader head(bytes.data() + 4, kHeaderBytes - 4);
     const int version = head.U8("") | (head.U8("") << 8);
     if (version != Replay::kFormatVersion) {

@@ -145,6 +145,12 @@ TEST(ReplayFile, DamagedForeignAndOtherVersionFilesAreRefusedSayingWhy) {
              return b;
          },
          "bytes after the packed payload"},
+        {"junk after the magic",
+         [] {
+             const std::string junk = "VXRP and then nothing a replay holds";
+             return std::vector<uint8_t>(junk.begin(), junk.end());
+         },
+         "its header is not a replay header"},
         {"older format", [&] { return Pack(raw, Replay::kFormatVersion - 1, 0); },
          "made by an older version of the game"},
         {"newer format", [&] { return Pack(raw, Replay::kFormatVersion + 1, 0); },

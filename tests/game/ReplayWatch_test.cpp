@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Button.h"
 #include "scenes/Scenes.h"
 #include "settings/GlobalSettings.h"
 #include "settings/SavedKeys.h"
@@ -132,6 +134,33 @@ TEST_F(ReplayWatch, ErasingAllProgressTakesTheBestRunsWithIt) {
     GlobalSettings::Instance()->DeleteAllSavedData();
     EXPECT_FALSE(fs::exists(ReplayFile::BestRunPath(1)));
     EXPECT_FALSE(fs::exists(ReplayFile::Folder()));
+}
+
+// A best-run file that went bad: the badge still shows, a tap says the run cannot be played
+// (and logs why), and the level list goes on as it was.
+TEST_F(ReplayWatch, ADamagedBestRunIsRefusedWithAMessage) {
+    fs::copy_file(ReplayFile::BestRunPath(1), ReplayFile::BestRunPath(3));
+    {
+        std::ofstream junk(ReplayFile::BestRunPath(1), std::ios::binary | std::ios::trunc);
+        junk << "VXRP and then nothing a replay holds";
+    }
+    Engine::Get().Reset();
+    ASSERT_TRUE(SceneManager::LoadScene("LevelSelectMenu"));
+    host.RunFrames(5);
+    SceneObject* badge = SceneObject::Find("LevelButton1/BestRunBadge");
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(badge->activeInHierarchy());
+    ASSERT_TRUE(badge->GetComponent<Button>()->Click());
+    host.RunFrames(2);
+    EXPECT_FALSE(ReplayPlayback::Watching());
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "LevelSelectMenu");
+    ASSERT_TRUE(GlobalSettings::Instance());
+    EXPECT_TRUE(GlobalSettings::Instance()->isShowingErrorMsg);
+    // A locked level shows no badge even with a file of its own.
+    SceneObject* locked = SceneObject::Find("LevelButton3");
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(locked->FindChild("BestRunBadge"), nullptr);
+    EXPECT_FALSE(locked->FindChild("BestRunBadge")->activeSelf());
 }
 
 }  // namespace
