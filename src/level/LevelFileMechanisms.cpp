@@ -206,6 +206,15 @@ bool Parser::PlaceMechanisms() {
                                         " would sweep the wall at " + CellText(c) +
                                         " as it turns; expected no wall ('#') in the 3×3 tiles "
                                         "round it (its bar is three tiles long)");
+                    // Its bar turns level: over a ramp or a step it would cut into the floor.
+                    if (level_.At(c) != Tile::Empty &&
+                        (level_.SlopeAt(c) != Slope::Flat ||
+                         level_.LevelAt(c) != level_.LevelAt(out.cell)))
+                        return Fail(m.line, at->column,
+                                    "the turning gate at " + CellText(out.cell) +
+                                        " would sweep through the floor at " + CellText(c) +
+                                        ", which is not flat at its level; expected the 3×3 tiles "
+                                        "round it flat at one level");
                 }
         level_.mechanisms.push_back(std::move(out));
     }

@@ -178,6 +178,9 @@ TEST(LevelHeights, BadHeightsAreRefusedWithThePlaceAndWhatWasExpected) {
          "1,1 is a ramp; expected flat floor for the safe tile"},
         {"a fence over two levels", kHead + rampBoard + "gate id=A at=2,1 to=4,1\n", 14, 1,
          "the gate runs over level 0 at 2,1 and level 1 at 3,1; expected one level"},
+        {"a turning gate over a ramp", kHead + rampBoard + "turn-gate id=T at=2,1\n", 14, 16,
+         "the turning gate at 2,1 would sweep through the floor at 1,1, which is not flat at its "
+         "level"},
         {"a platform between levels",
          kHead + "map\n..G..\n.---.\n..S..\nend\nheights\n00000\n0---1\n00000\nend\n" +
              "platform id=P at=1,1 to=3,1\n",
