@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/gameservices/GameServices.h"
 #include "platform/storage/PreferenceStore.h"
 #include "tools/AutoPlayRunner.h"
 
@@ -145,6 +146,9 @@ AutoPlayResult PlayInFreshFolder(int level, bool dataDirGiven, WindowHost* windo
     Engine::Get().Reset();
     if (!dir.empty()) {
         PreferenceStore::CloseInstance();
+        // The game-services account lives in the same folder: let the next level open its
+        // own, or every later write goes to a file that is gone.
+        GameServices::SetInstance(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

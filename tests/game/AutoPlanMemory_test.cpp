@@ -27,44 +27,52 @@ void Counted(void* p) {
     }
 }
 
+// Every form goes through these two, not through another operator: GCC's optimizer flags a
+// delete forwarding to another delete as a mismatched pair.
+void* Take(std::size_t n) noexcept {
+    void* p = std::malloc(n ? n : 1);
+    Counted(p);
+    return p;
+}
+void Give(void* p) noexcept {
+    if (p) live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+
 }  // namespace
 
 // Every plain form, so no allocation is made by one allocator and freed by another.
 void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    Counted(p);
-    return p;
+    if (void* p = Take(n)) return p;
+    throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-    return operator new(n);
+    if (void* p = Take(n)) return p;
+    throw std::bad_alloc();
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(n ? n : 1);
-    Counted(p);
-    return p;
+    return Take(n);
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return Take(n);
 }
 void operator delete(void* p) noexcept {
-    if (p) live -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
+    Give(p);
 }
 void operator delete[](void* p) noexcept {
-    operator delete(p);
+    Give(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
+    Give(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    operator delete(p);
+    Give(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    operator delete(p);
+    Give(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    operator delete(p);
+    Give(p);
 }
 
 namespace {

@@ -385,6 +385,30 @@ std::vector<fs::path> ScratchFolders(const fs::path& tmp) {
     return found;
 }
 
+TEST_F(AutoPlayTest, AllWithoutADataFolderSavesEachLevelInItsOwnScratchFolderOnly) {
+    // Each level gets a fresh folder that is removed after it; nothing may keep writing to
+    // the first level's folder once it is gone, and nothing may land in the player's own.
+    const fs::path shipped = dir / "shipped", tmp = dir / "tmp", home = dir / "home";
+    fs::create_directories(shipped / "levels");
+    fs::create_directories(tmp);
+    fs::create_directories(home);
+    for (const auto& e : fs::directory_iterator(fs::path(VEXOL_SOURCE_DATA_DIR)))
+        if (e.path().filename() != "levels")
+            fs::copy(e.path(), shipped / e.path().filename(), fs::copy_options::recursive);
+    for (const char* f : {"level001.txt", "level002.txt", "level003.txt"})
+        fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "levels" / f, shipped / "levels" / f);
+    GameRun r =
+        RunGame("--headless --autoplay all",
+                "VEXOL_DATA_DIR_SHIPPED=" + shipped.string() + " TMPDIR=" + tmp.string() +
+                    " HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "data").string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("3 of 3 cleared"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("cannot save"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[warning]"), std::string::npos) << r.out;
+    EXPECT_TRUE(ScratchFolders(tmp).empty());
+    EXPECT_TRUE(fs::is_empty(home)) << fs::directory_iterator(home)->path();
+}
+
 TEST_F(AutoPlayTest, ARunStoppedBySignalRemovesItsScratchFolder) {
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
