@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/storage/DataFile.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace fs = std::filesystem;
 using vx::DataFile::Crc32;
@@ -436,7 +437,10 @@ bool Read(const fs::path& path, Replay& out, std::string* why) {
     return true;
 }
 
+// Beside the saved game it belongs to, wherever that was opened (--data-dir, a test's folder).
 fs::path Folder() {
+    const fs::path store = vx::PreferenceStore::Instance().Path();
+    if (store.has_parent_path()) return store.parent_path() / "replays";
     return vx::Paths::UserDataDir() / "replays";
 }
 

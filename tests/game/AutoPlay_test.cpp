@@ -397,10 +397,10 @@ TEST_F(AutoPlayTest, AllWithoutADataFolderSavesEachLevelInItsOwnScratchFolderOnl
             fs::copy(e.path(), shipped / e.path().filename(), fs::copy_options::recursive);
     for (const char* f : {"level001.txt", "level002.txt", "level003.txt"})
         fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "levels" / f, shipped / "levels" / f);
-    GameRun r =
-        RunGame("--headless --autoplay all",
-                "VEXOL_DATA_DIR_SHIPPED=" + shipped.string() + " TMPDIR=" + tmp.string() +
-                    " HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "data").string());
+    GameRun r = RunGame("--headless --autoplay all",
+                        "env -u VEXOL_DATA_HOME VEXOL_DATA_DIR_SHIPPED=" + shipped.string() +
+                            " TMPDIR=" + tmp.string() + " HOME=" + home.string() +
+                            " XDG_DATA_HOME=" + (home / "data").string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("3 of 3 cleared"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("cannot save"), std::string::npos) << r.out;
