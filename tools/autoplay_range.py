@@ -13,9 +13,9 @@ import subprocess
 import sys
 
 
-def levels(spec):
+def levels(ranges):
     out = []
-    for part in spec.split(","):
+    for part in ranges.split(","):
         first, _, last = part.partition("-")
         out.extend(range(int(first), int(last or first) + 1))
     return out

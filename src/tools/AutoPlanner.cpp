@@ -1,3 +1,6 @@
+// Long on purpose: the route search and the mechanism legs share one grid, its clearances and
+// the straight-line checks; the parts that stand alone (cannons, heights, order, pushes) have
+// files of their own.
 #include "tools/AutoPlanner.h"
 
 #include <algorithm>
