@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "AutoPlayFixture.h"
+#include "SavedGameFixture.h"
 #include "level/LevelFile.h"
 #include "platform/storage/PreferenceStore.h"
 #include "settings/SavedKeys.h"
@@ -39,7 +39,7 @@ int Turns(const std::vector<AutoRoute>& legs) {
     return n;
 }
 
-using AutoPlayMechanisms = AutoPlayFixture;
+using AutoPlayMechanisms = SavedGameFixture;
 
 struct Case {
     const char* board;

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "AutoPlayFixture.h"
+#include "SavedGameFixture.h"
 #include "level/FallInHole.h"
 #include "level/LevelFile.h"
 #include "level/StageThemes.h"
@@ -46,7 +46,7 @@ int TwoThirds(int coins) {
     return (2 * coins + 2) / 3;
 }
 
-class AutoPlayTest : public AutoPlayFixture {
+class AutoPlayTest : public SavedGameFixture {
 protected:
     static std::shared_ptr<const LevelData> Parse(const std::string& text) {
         LevelFileResult r = LevelFile::Parse(text, "test-level.txt");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "SavedGameFixture.h"
 #include "level/FallInHole.h"
 #include "level/GhostBall.h"
 #include "level/Replay.h"
@@ -33,27 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Ghosts : public ::testing::Test {
+class Ghosts : public SavedGameFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vexol-ghost-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        Paths::SetUserDataDir(dir);
-        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
-        Localization::SetSystemLanguageOverride("en_US");
-        Engine::Get().Reset();
-        RegisterScenes();
-    }
-    void TearDown() override {
-        Engine::Get().Reset();
-        PreferenceStore::CloseInstance();
-        Localization::SetSystemLanguageOverride(std::nullopt);
-        Paths::SetUserDataDir("");
-        fs::remove_all(dir);
-    }
-
     static FallInHole& Level() { return *FallInHole::Instance(); }
     static GhostBall& Ghost() { return *SceneObject::Find("GhostBall")->GetComponent<GhostBall>(); }
     static SceneObject* Look() { return SceneObject::FindIncludingInactive("GhostBallLook"); }
@@ -91,9 +73,6 @@ protected:
         EXPECT_TRUE(fs::exists(ReplayFile::BestRunPath(1)));
         return run;
     }
-
-    HeadlessHost host;
-    fs::path dir;
 };
 
 TEST_F(Ghosts, TheGhostRollsTheSavedRunAndTouchesNothing) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "SavedGameFixture.h"
 #include "level/FallInHole.h"
 #include "level/Replay.h"
 #include "level/ReplayPlayback.h"
@@ -32,25 +33,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ReplayWatch : public ::testing::Test {
+class ReplayWatch : public SavedGameFixture {
 protected:
+    // Every test watches the same first clear of level 1, recorded here on 1/60 s frames.
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexol-replay-watch-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        Paths::SetUserDataDir(dir);
-        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
+        SavedGameFixture::SetUp();
         Log::SetLevel(LogLevel::Warning);
-        RegisterScenes();
         ReplayRecorder::ForgetLastRun();
         ASSERT_TRUE(AutoPlay::PlayLevel(1, host).cleared);
         run = ReplayRecorder::LastRun();
         ASSERT_TRUE(run);
-    }
-    void TearDown() override {
-        Engine::Get().Reset();
-        PreferenceStore::CloseInstance();
-        Paths::SetUserDataDir("");
-        fs::remove_all(dir);
     }
     static size_t Frame() { return ReplayPlayback::Now().frame; }
     static Vector3 Ball() {
@@ -58,8 +50,6 @@ protected:
         return level ? level->transform()->position() : Vector3(-999.0f);
     }
 
-    fs::path dir;
-    HeadlessHost host;  // 1/60 s a frame, as the run was recorded
     std::shared_ptr<const Replay> run;
 };
 

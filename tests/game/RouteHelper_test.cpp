@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "SavedGameFixture.h"
 #include "level/FallInHole.h"
 #include "level/LevelFile.h"
 #include "level/RouteHelper.h"
@@ -31,25 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RouteHelperTest : public ::testing::Test {
+class RouteHelperTest : public SavedGameFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vexol-routehelper-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        PreferenceStore::OpenDefault(dir / "prefs.sqlite3");
-        Localization::SetSystemLanguageOverride("en_US");
-        Engine::Get().Reset();
-        RegisterScenes();
-    }
-    void TearDown() override {
-        Engine::Get().Reset();
-        PreferenceStore::CloseInstance();
-        Localization::SetSystemLanguageOverride(std::nullopt);
-        fs::remove_all(dir);
-    }
-
     static PreferenceStore& Store() { return PreferenceStore::Instance(); }
     static FallInHole& Level() { return *FallInHole::Instance(); }
     static RouteHelper& Helper() {
@@ -91,9 +75,6 @@ protected:
         host.RunFrames(2);
     }
     bool Offered() { return HintButton() && HintButton()->activeInHierarchy(); }
-
-    HeadlessHost host;
-    fs::path dir;
 };
 
 TEST_F(RouteHelperTest, TheHintIsOfferedFromTheThirdFailInARowAndAClearEndsIt) {
