@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/AutoPlanCannons.h"
+
 namespace {
 
 constexpr int kWidthCap = 9;
@@ -21,6 +23,20 @@ Cell CellAt(const LevelData& level, const vx::Vector3& p) {
 }
 
 }  // namespace
+
+RouteRecorder::RouteRecorder(const LevelData& level)
+    : level_(level), fire_(level.mechanisms.size()) {
+    // A fixed cannon is met beside its line of fire as well as beside the cannon: the cells
+    // it fires over up to the first wall.
+    for (size_t m = 0; m < level.mechanisms.size(); ++m) {
+        const LevelMechanism& mech = level.mechanisms[m];
+        if (mech.kind != MechanismKind::Cannon || mech.aim) continue;
+        for (Cell c{mech.cell.col + mech.dir.col, mech.cell.row + mech.dir.row};
+             level.Inside(c) && level.At(c) != Tile::Wall;
+             c = {c.col + mech.dir.col, c.row + mech.dir.row})
+            fire_[m].push_back(c);
+    }
+}
 
 float RouteFigures::Difficulty(float seconds) const {
     const float narrow =
@@ -67,10 +83,18 @@ void RouteRecorder::Sample(const vx::Vector3& p) {
                 const LevelMechanism& mech = level_.mechanisms[m];
                 const bool covers =
                     mech.cell == c ||
-                    std::find(mech.cells.begin(), mech.cells.end(), c) != mech.cells.end();
+                    std::find(mech.cells.begin(), mech.cells.end(), c) != mech.cells.end() ||
+                    std::find(fire_[m].begin(), fire_[m].end(), c) != fire_[m].end();
                 if (covers) mechanisms_.insert(m);
             }
         }
+    // A cannon that aims costs the player wherever its shots can reach the ball, however far.
+    const vx::Vector2 q(p.x, p.z);
+    for (size_t m = 0; m < level_.mechanisms.size(); ++m) {
+        const LevelMechanism& mech = level_.mechanisms[m];
+        if (mech.kind != MechanismKind::Cannon || !mech.aim || mechanisms_.count(m)) continue;
+        if (AutoPlan::Cannons::InSight(level_, mech, q)) mechanisms_.insert(m);
+    }
     figures_.hazardsPassed = static_cast<int>(hazards_.size());
     figures_.mechanismsUsed = static_cast<int>(mechanisms_.size());
 }

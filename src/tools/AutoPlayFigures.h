@@ -4,6 +4,7 @@
 // by and how many mechanisms it met, folded into one difficulty score.
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "level/LevelData.h"
 #include "platform/core/Math.h"
@@ -12,7 +13,9 @@ struct RouteFigures {
     float routeLength = 0.0f;  // tiles rolled on the board
     int narrowestWidth = 0;    // tiles: the narrowest floor the ball crossed (capped at 9)
     int hazardsPassed = 0;     // hole, water and open-edge cells next to the ball (diagonals too)
-    int mechanismsUsed = 0;    // mechanisms whose cells the ball came within a tile of
+    int mechanismsUsed = 0;    // mechanisms whose cells the ball came within a tile of, fixed
+                               // cannons whose line of fire it came as near, aiming cannons
+                               // whose sight it entered
     // The chosen measure: seconds of play, weighted up by hazards met, mechanisms used and
     // narrow paths. Higher is harder.
     float Difficulty(float seconds) const;
@@ -21,7 +24,7 @@ struct RouteFigures {
 // Collects the figures frame by frame from the ball's level position (LevelScene::FromWorld).
 class RouteRecorder {
 public:
-    explicit RouteRecorder(const LevelData& level) : level_(level) {}
+    explicit RouteRecorder(const LevelData& level);
     void Sample(const vx::Vector3& levelPosition);
     RouteFigures Figures() const { return figures_; }
 
@@ -36,4 +39,5 @@ private:
     vx::Vector3 last_{0.0f};
     std::set<std::pair<int, int>> hazards_;
     std::set<size_t> mechanisms_;
+    std::vector<std::vector<Cell>> fire_;  // by mechanism: a fixed cannon's line of fire
 };

@@ -205,6 +205,40 @@ TEST_F(AutoPlayTest, RouteFiguresMeasureWidthHazardsAndLength) {
     EXPECT_GT(f.Difficulty(10.0f), wideAndSafe.Difficulty(10.0f));
 }
 
+// A cannon counts as a mechanism met when the route comes within a tile of its line of fire
+// (or, for one that aims, enters its sight), however far from the cannon; a wall in between
+// keeps it out of the count.
+TEST_F(AutoPlayTest, RouteFiguresCountTheCannonsWhoseShotsReachTheRoute) {
+    // The ball rolls from the start (4,1) up to (4,2), far from every wall a cannon sits on.
+    const std::string map =
+        "#########\n"
+        "#...G...#\n"
+        "#.......#\n"
+        "#.....###\n"
+        "#.....#.#\n"
+        "#...S.#.#\n"
+        "#########\n";
+    struct CannonCase {
+        const char* cannon;
+        int counted;
+    };
+    const CannonCase cases[] = {
+        {"cannon at=0,2 dir=east rate=2", 1},  // fires along the row the ball crosses
+        {"cannon at=0,3 dir=east rate=2", 1},  // along the row beside it, a tile away
+        {"cannon at=0,4 dir=east rate=2", 0},  // two rows off
+        {"cannon at=8,2 dir=west rate=2", 0},  // its row, but a wall stops the shots first
+        {"cannon at=1,5 aim=yes rate=2", 1},   // aims across the open room
+        {"cannon at=7,1 aim=yes rate=2", 0},   // walled in beside the route
+    };
+    for (const CannonCase& c : cases) {
+        auto level = Parse(Level(1, map, std::string(c.cannon) + "\n"));
+        ASSERT_TRUE(level) << c.cannon;
+        RouteRecorder rec(*level);
+        for (float z : {0.0f, 0.5f, 1.0f}) rec.Sample(level->CellCentre({4, 1}) + Vector3(0, 0, z));
+        EXPECT_EQ(rec.Figures().mechanismsUsed, c.counted) << c.cannon;
+    }
+}
+
 TEST_F(AutoPlayTest, TakesThePowerUpBeforeTheCoinsItDoubles) {
     // The power-up is off to the side; the coins lie ahead. Taking it first pays double.
     auto level = Parse(Level(1,
