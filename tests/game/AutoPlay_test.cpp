@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -109,8 +111,20 @@ TEST_P(ShippedLevel, BoardFitsThePortraitCameraAndTheRouteKeepsItsMargin) {
         coins += route.plannedCoins;
         if (route.ride >= 0) continue;  // carried, not rolled
         const Vector2 end = route.samples.back().p;
+        // A step down is rolled over on purpose: its edge is no margin to keep where the
+        // route crosses it.
+        std::vector<float> stepsDown;
+        for (size_t k = 1; k < route.samples.size(); ++k) {
+            const Vector2 a = route.samples[k - 1].p, b = route.samples[k].p;
+            const Cell from = level.CellAt(a.x, a.y), to = level.CellAt(b.x, b.y);
+            if (!(from == to) && level.CanRoll(from, to) && !level.CanRoll(to, from))
+                stepsDown.push_back(route.samples[k].s);
+        }
         for (const AutoRoute::Sample& s : route.samples) {
             if (glm::length(s.p - end) < 0.6f) continue;  // inside the goal's pull, or on a button
+            if (std::any_of(stepsDown.begin(), stepsDown.end(),
+                            [&](float at) { return std::abs(s.s - at) < 0.5f; }))
+                continue;
             ASSERT_GE(s.clearance, 0.29f) << "at " << s.p.x << ", " << s.p.y << " of the route";
         }
     }
