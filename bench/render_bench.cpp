@@ -233,11 +233,14 @@ struct Paced {
     int triangles = 0, drawCalls = 0;
     int stillLayerReused = 0, frames = 0;
     double shadowRedrawPixels = 0;
+    double passMs[static_cast<int>(RenderPass::Count)] = {};  // a frame's mean, when timed
+    double swapMs = 0;                                        // presenting the frame to the window
 };
 
 // Frames as the game's own loop makes them (the 60 fps cap, real time), timed from present
 // to present; CPU of every thread of the process (llvmpipe draws on its own threads).
 Paced MeasurePaced(WindowHost& host, int frames) {
+    Paced p;
     std::vector<double> presents;
     presents.reserve(static_cast<size_t>(frames));
     const double cpu0 = CpuSeconds();
@@ -249,6 +252,9 @@ Paced MeasurePaced(WindowHost& host, int frames) {
         presents.push_back(host.lastPresentedAt());
         reused += Renderer::LastStats().stillLayerReused > 0 ? 1 : 0;
         redraw += Renderer::LastStats().shadowRedrawPixels;
+        for (int k = 0; k < static_cast<int>(RenderPass::Count); ++k)
+            p.passMs[k] += Renderer::LastStats().passMs[k] / frames;
+        p.swapMs += host.lastPresentMs() / frames;
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -256,7 +262,6 @@ Paced MeasurePaced(WindowHost& host, int frames) {
     std::vector<double> intervals;
     for (size_t i = 1; i < presents.size(); ++i)
         intervals.push_back((presents[i] - presents[i - 1]) * 1000.0);
-    Paced p;
     p.cpuMsPerFrame = cpu * 1000.0 / frames;
     p.cores = cpu / std::max(wall, 1e-9);
     p.p50Ms = Percentile(intervals, 0.5);
@@ -273,7 +278,7 @@ Paced MeasurePaced(WindowHost& host, int frames) {
 
 struct Targets {
     bool measured = false;
-    Paced level, empty;
+    Paced level, empty, timed;
     double rssMb = -1, programCores = -1;
     std::string note;
 };
@@ -341,6 +346,10 @@ void BM_Targets(benchmark::State& state) {
         Input::FeedScriptedAxis("Vertical", 0.6f);
         Input::FeedScriptedAxis("Horizontal", 0.25f);
         t.level = MeasurePaced(*w.host, kPacedFrames);
+        // Where the time goes: each part of the frame finished and timed on its own.
+        Renderer::SetPassTiming(true);
+        t.timed = MeasurePaced(*w.host, kPacedFrames / 2);
+        Renderer::SetPassTiming(false);
         Input::ClearScriptedAxes();
         Engine::Get().Reset();
         for (int i = 0; i < 30; ++i) w.host->PacedStep();
@@ -387,6 +396,12 @@ void PrintTargets() {
                     "p95 <= 17 ms", l.p50Ms, l.p95Ms, l.maxMs);
         std::printf("%-52s %-26s %.2f ms\n", "CPU per frame, empty scene", "<= 1 ms",
                     t.empty.cpuMsPerFrame);
+        std::printf("where a Level%d frame's time goes (wall ms, each part finished on its own):\n",
+                    kTargetLevel);
+        for (int k = 0; k < static_cast<int>(RenderPass::Count); ++k)
+            std::printf("  %-50s %.2f ms\n", RenderPassName(static_cast<RenderPass>(k)),
+                        t.timed.passMs[k]);
+        std::printf("  %-50s %.2f ms\n", "presented to the window (swap)", t.timed.swapMs);
     }
     if (t.rssMb >= 0)
         std::printf("%-52s %-26s %.1f MB\n", "resident memory, the program in the level",

@@ -192,7 +192,9 @@ struct WindowHost::Impl {
         Renderer::SetAutoRender(true);
         if (draw) {
             ++drawn;
+            const Clock::time_point t = Clock::now();
             SDL_GL_SwapWindow(window);
+            presentMs = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
         }
         return draw;
     }

@@ -1,6 +1,9 @@
 // Programs, textures and meshes on the GPU.
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/RenderContext.h"
 
 namespace vx::render {
@@ -148,12 +151,71 @@ GpuMesh* GpuCache::MeshFor(const MeshPtr& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(GpuVertex)), v.data(),
                  GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4),
-                 m.indices.data(), GL_STATIC_DRAW);
+    // Chunks for meshes worth cutting up: below a few hundred triangles a whole draw costs
+    // little more than its setup.
+    constexpr size_t kChunkedTriangles = 512;
+    constexpr float kChunkSize = 2.0f;
+    g.chunks.clear();
+    if (m.indices.size() / 3 >= kChunkedTriangles) {
+        chunkIndices_.assign(m.indices.begin(), m.indices.end());
+        g.chunks = ChunkMesh(m, kChunkSize, static_cast<uint32_t>(m.indices.size()), chunkIndices_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunkIndices_.size() * 4),
+                     chunkIndices_.data(), GL_STATIC_DRAW);
+        chunkIndices_.clear();
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4),
+                     m.indices.data(), GL_STATIC_DRAW);
+    }
     g.count = static_cast<GLsizei>(m.indices.size());
     g.version = m.version();
     g.owner = mesh;
     return &g;
+}
+
+std::vector<MeshChunk> ChunkMesh(const Mesh& mesh, float cellSize, uint32_t firstIndex,
+                                 std::vector<uint32_t>& indices) {
+    const Bounds& all = mesh.bounds();
+    const Vector3 size = all.max - all.min;
+    // The two widest axes: a board lies in x and z, a wall may stand in x and y.
+    int axes[3] = {0, 1, 2};
+    std::sort(axes, axes + 3, [&](int i, int j) { return size[i] > size[j]; });
+    const int a = axes[0], b = axes[1];
+    constexpr int kMaxCells = 16;
+    const int na = std::clamp(static_cast<int>(std::ceil(size[a] / cellSize)), 1, kMaxCells);
+    const int nb = std::clamp(static_cast<int>(std::ceil(size[b] / cellSize)), 1, kMaxCells);
+    auto cellOf = [&](const Vector3& p) {
+        auto at = [&](int axis, int n) {
+            const float span = std::max(size[axis], 1e-6f);
+            return std::clamp(static_cast<int>((p[axis] - all.min[axis]) / span * n), 0, n - 1);
+        };
+        return at(a, na) * nb + at(b, nb);
+    };
+    const size_t triangles = mesh.indices.size() / 3;
+    std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(na * nb));
+    std::vector<Bounds> boxes(cells.size());
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t* tri = &mesh.indices[t * 3];
+        if (tri[0] >= mesh.vertices.size() || tri[1] >= mesh.vertices.size() ||
+            tri[2] >= mesh.vertices.size())
+            continue;
+        const Vector3& p0 = mesh.vertices[tri[0]];
+        const Vector3& p1 = mesh.vertices[tri[1]];
+        const Vector3& p2 = mesh.vertices[tri[2]];
+        const size_t cell = static_cast<size_t>(cellOf((p0 + p1 + p2) / 3.0f));
+        cells[cell].insert(cells[cell].end(), tri, tri + 3);
+        boxes[cell].Encapsulate(p0);
+        boxes[cell].Encapsulate(p1);
+        boxes[cell].Encapsulate(p2);
+    }
+    std::vector<MeshChunk> chunks;
+    uint32_t at = firstIndex;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].empty()) continue;
+        chunks.push_back({boxes[i], at, static_cast<uint32_t>(cells[i].size())});
+        indices.insert(indices.end(), cells[i].begin(), cells[i].end());
+        at += static_cast<uint32_t>(cells[i].size());
+    }
+    return chunks;
 }
 
 void GpuCache::Sweep() {

@@ -138,7 +138,8 @@ void LitProgram::Rebind(GLname shadowMap, GLname skyTexture) {
 
 void LitProgram::Draw(RenderStats& stats, GpuMesh& g, const Matrix4& model, const Material& mat,
                       bool receiveShadows, bool shadowOn, GLname texture, const Vector4& uv,
-                      const Color& tint, bool forceUnlit, bool forceDoubleSided) {
+                      const Color& tint, bool forceUnlit, bool forceDoubleSided,
+                      uint32_t firstIndex, int indexCount) {
     const float metallic = Mathf::Clamp01(mat.metallic);
     unsigned features = 0;
     if (texture != white_) features |= kTextured;
@@ -172,9 +173,11 @@ void LitProgram::Draw(RenderStats& stats, GpuMesh& g, const Matrix4& model, cons
     else
         glEnable(GL_CULL_FACE);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    const int count = indexCount < 0 ? g.count : indexCount;
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(firstIndex) * 4));
     ++stats.drawCalls;
-    stats.triangles += g.count / 3;
+    stats.triangles += count / 3;
 }
 
 void SetBlend(bool blended, bool additive) {

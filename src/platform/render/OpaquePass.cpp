@@ -64,8 +64,7 @@ void OpaquePass::Draw(LitProgram& lit, GpuCache& cache, const Material& fallback
     for (const auto& [distance, m] : order_) {
         const bool steady = IsSteady(*m);
         if (which == Which::Moving && steady) continue;
-        if ((which == Which::Steady || which == Which::SteadyReceivers) && !steady) continue;
-        if (which == Which::SteadyReceivers && !m->renderer->receiveShadows) continue;
+        if (which == Which::Steady && !steady) continue;
         GpuMesh* g = cache.MeshFor(m->renderer->mesh);
         if (!g) continue;
         const Material& mat = m->renderer->material ? *m->renderer->material : fallback;

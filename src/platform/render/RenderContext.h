@@ -44,12 +44,27 @@ constexpr int kScratchUnit = 3;
 GLname CompileProgram(const char* vertex, const char* fragment, std::string* error);
 GLname MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps);
 
+// A part of a large mesh: the triangles whose centres lie in one cell of a grid over the
+// mesh's footprint, and the box they fill (the mesh's own space).
+struct MeshChunk {
+    Bounds bounds;
+    uint32_t firstIndex = 0, indexCount = 0;
+};
+
 struct GpuMesh {
     GLname vao = 0, vbo = 0, ebo = 0;
-    int count = 0;
+    int count = 0;  // indices of the whole mesh, from the start of ebo
     uint64_t version = 0;
     std::weak_ptr<const Mesh> owner;
+    // Large meshes (merged boards) also hold their triangles again, grouped by chunk,
+    // after the whole mesh's indices: a small area of the screen is drawn again from the
+    // chunks that reach into it instead of from the whole mesh.
+    std::vector<MeshChunk> chunks;
 };
+// Groups a mesh's triangles by cells of about cellSize across its two widest axes;
+// indices receives them chunk after chunk, starting at firstIndex.
+std::vector<MeshChunk> ChunkMesh(const Mesh& mesh, float cellSize, uint32_t firstIndex,
+                                 std::vector<uint32_t>& indices);
 
 // Meshes and sprites uploaded once and again when they change; freed when their owner is.
 class GpuCache {
@@ -76,6 +91,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Sprite*, GpuTexture> textures_;
     std::vector<GpuVertex> scratch_;
+    std::vector<uint32_t> chunkIndices_;
     GLname white_ = 0;
 };
 
@@ -168,7 +184,8 @@ public:
     void Rebind(GLname shadowMap, GLname skyTexture);
     void Draw(RenderStats& stats, GpuMesh& g, const Matrix4& model, const Material& mat,
               bool receiveShadows, bool shadowOn, GLname texture, const Vector4& uv,
-              const Color& tint, bool forceUnlit, bool forceDoubleSided);
+              const Color& tint, bool forceUnlit, bool forceDoubleSided, uint32_t firstIndex = 0,
+              int indexCount = -1);
     int variantCount() const { return static_cast<int>(variants_.size()); }
 
 private:
@@ -283,7 +300,7 @@ private:
 // Opaque meshes, near to far so hidden pixels fail the depth test before they are shaded.
 class OpaquePass {
 public:
-    enum class Which { All, Steady, Moving, SteadyReceivers };
+    enum class Which { All, Steady, Moving };
     void Collect(const FrameItems& items, const CameraView& view);
     void Draw(LitProgram& lit, GpuCache& cache, const Material& fallback, bool shadowOn,
               RenderStats& stats, Which which = Which::All);

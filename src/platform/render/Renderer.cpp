@@ -60,6 +60,8 @@ struct Host {
     int shadowRes = 2048;
     bool shadowResChosen = false;  // set by SetShadowResolution; else chosen for the device
     bool stillLayer = true;
+    bool passTiming = false;
+    Clock::time_point passStart;
     std::vector<Overlay> overlays;
     int nextOverlay = 1;
     std::vector<std::function<void()>> afterRender;
@@ -69,6 +71,18 @@ struct Host {
 Host& H() {
     static Host h;
     return h;
+}
+
+// With pass timing on, the part of the frame since the last mark is finished and its time
+// added to the stats.
+void Mark(RenderPass pass) {
+    Host& host = H();
+    if (!host.passTiming) return;
+    glFinish();
+    const Clock::time_point now = Clock::now();
+    host.stats.passMs[static_cast<int>(pass)] +=
+        std::chrono::duration<double, std::milli>(now - host.passStart).count();
+    host.passStart = now;
 }
 
 void ResetState() {
@@ -254,6 +268,88 @@ std::vector<PixelRect> ShadowRects(const ShadowPass& shadow,
     return rects;
 }
 
+// The screen rectangle (within w x h) that a world box covers; all of it when part of the
+// box lies behind the camera.
+PixelRect ScreenRect(const Bounds& world, const CameraView& cv, int w, int h) {
+    Vector3 corners[8];
+    world.Corners(corners);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& c : corners) {
+        const Vector4 q = cv.viewProj * Vector4(c, 1.0f);
+        if (q.w <= 1e-4f) return {0, 0, w, h};
+        const float sx = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(w);
+        const float sy = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(h);
+        x0 = std::min(x0, sx);
+        y0 = std::min(y0, sy);
+        x1 = std::max(x1, sx);
+        y1 = std::max(y1, sy);
+    }
+    return {std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, w),
+            std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, h),
+            std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, w),
+            std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, h)};
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The still receivers shaded again inside each rectangle, now with the moving casters'
+// shadows: same meshes, matrices and depth, so LEQUAL repaints only the still surfaces in
+// front. Of a large mesh only the chunks that reach into a rectangle are drawn: a whole
+// merged board costs a software rasteriser milliseconds of vertices and setup.
+void RedrawUnderShadows(Context& c, RenderStats& stats, const std::vector<const MeshItem*>& steady,
+                        const CameraView& cv, bool shadowOn, int x, int y, int w, int h,
+                        const std::vector<PixelRect>& rects) {
+    struct Piece {
+        const MeshItem* item;
+        GpuMesh* mesh;
+        PixelRect screen;
+        uint32_t first, count;
+    };
+    std::vector<Piece> pieces;
+    for (const MeshItem* m : steady) {
+        if (!m->renderer->receiveShadows) continue;
+        GpuMesh* g = c.cache.MeshFor(m->renderer->mesh);
+        if (!g) continue;
+        if (g->chunks.empty()) {
+            pieces.push_back(
+                {m, g, ScreenRect(WorldBounds(*m), cv, w, h), 0, static_cast<uint32_t>(g->count)});
+            continue;
+        }
+        for (const MeshChunk& chunk : g->chunks)
+            pieces.push_back({m, g, ScreenRect(chunk.bounds.Transformed(m->model), cv, w, h),
+                              chunk.firstIndex, chunk.indexCount});
+    }
+    glDepthFunc(GL_LEQUAL);
+    for (const PixelRect& r : rects) {
+        glScissor(x + r.x0, y + r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        stats.shadowRedrawPixels += r.area();
+        for (size_t i = 0; i < pieces.size();) {
+            const Piece& p = pieces[i];
+            if (!Overlap(p.screen, r)) {
+                ++i;
+                continue;
+            }
+            // Neighbouring chunks of one mesh go in one draw.
+            uint32_t end = p.first + p.count;
+            size_t j = i + 1;
+            for (; j < pieces.size() && pieces[j].item == p.item && pieces[j].first == end &&
+                   Overlap(pieces[j].screen, r);
+                 ++j)
+                end += pieces[j].count;
+            const MeshRenderer& mr = *p.item->renderer;
+            const Material& mat = mr.material ? *mr.material : c.fallback;
+            c.lit.Draw(stats, *p.mesh, p.item->model, mat, true, shadowOn,
+                       c.cache.TextureFor(mat.texture),
+                       Vector4(mat.textureScale, mat.textureOffset), Color::White(), false, false,
+                       p.first, static_cast<int>(end - p.first));
+            i = j;
+        }
+    }
+    glDepthFunc(GL_LESS);
+}
+
 // How far on screen, in pixels, anything of the scene moves from camera a to camera b: the
 // corners of the still meshes' box, and points far off towards the corners of the view.
 float ScreenShift(const CameraView& a, const CameraView& b, const Bounds& scene, int w, int h) {
@@ -325,6 +421,7 @@ bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const Camer
         if (skybox) c.sky.DrawNebula(cv, stats);
         layer.Keep(signature, cv);
         ++stats.stillLayerRedrawn;
+        Mark(RenderPass::LayerRedraw);
     } else {
         ++stats.stillLayerReused;
     }
@@ -336,6 +433,7 @@ bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const Camer
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     if (!ownFrame && !layer.CopyTo(static_cast<GLuint>(target), x, y)) return false;
+    Mark(RenderPass::LayerCopy);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -349,35 +447,19 @@ bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const Camer
         shadowOn ? ShadowRects(c.shadow, steady, c.frame.light, cv, w, h)
                  : std::vector<PixelRect>();
     if (!rects.empty()) {
-        // The rectangles marked in the stencil, then one draw of the still receivers over
-        // them: same meshes, same matrices, same depth, so LEQUAL shades again only the
-        // still surfaces in front, now with the moving casters' shadows.
-        PixelRect all = rects.front();
-        glStencilMask(0xFF);
-        glClearStencil(1);
-        for (const PixelRect& r : rects) {
-            glScissor(x + r.x0, y + r.y0, r.x1 - r.x0, r.y1 - r.y0);
-            glClear(GL_STENCIL_BUFFER_BIT);
-            all = all.United(r);
-            stats.shadowRedrawPixels += r.area();
-        }
-        glClearStencil(0);
-        glScissor(x + all.x0, y + all.y0, all.x1 - all.x0, all.y1 - all.y0);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glDepthFunc(GL_LEQUAL);
-        c.opaque.Draw(c.lit, c.cache, c.fallback, shadowOn, stats,
-                      OpaquePass::Which::SteadyReceivers);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_STENCIL_TEST);
+        RedrawUnderShadows(c, stats, steady, cv, shadowOn, x, y, w, h, rects);
         glScissor(x, y, w, h);
+        Mark(RenderPass::ShadowRedraw);
     }
     c.opaque.Draw(c.lit, c.cache, c.fallback, shadowOn, stats, OpaquePass::Which::Moving);
+    Mark(RenderPass::Opaque);
     if (skybox) c.sky.DrawStars(cv, stats);
+    Mark(RenderPass::Sky);
     c.transparent.Draw(c.lit, c.cache, cv, shadowMap, c.sky.texture(), shadowOn, stats);
+    Mark(RenderPass::Blended);
     glDisable(GL_SCISSOR_TEST);
     if (ownFrame) layer.EndFrame(static_cast<GLuint>(target), tx, ty, depthAfter);
+    Mark(RenderPass::Present);
     return true;
 }
 
@@ -424,11 +506,14 @@ void DrawCamera(Context& c, RenderStats& stats, Camera& cam, bool shadowOn, GLin
     c.lit.BeginCamera(cv, c.frame.light, shadowMap, c.sky.texture(), c.shadow.resolution(),
                       !c.software);
     c.opaque.Draw(c.lit, c.cache, c.fallback, shadowOn, stats);
+    Mark(RenderPass::Opaque);
     if (cam.clearFlags == CameraClearFlags::Skybox) {
         c.sky.DrawNebula(cv, stats);
         c.sky.DrawStars(cv, stats);
     }
+    Mark(RenderPass::Sky);
     c.transparent.Draw(c.lit, c.cache, cv, shadowMap, c.sky.texture(), shadowOn, stats);
+    Mark(RenderPass::Blended);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -523,6 +608,36 @@ void Renderer::SetStillLayer(bool on) {
     H().stillLayer = on;
 }
 
+void Renderer::SetPassTiming(bool on) {
+    H().passTiming = on;
+}
+
+const char* RenderPassName(RenderPass pass) {
+    switch (pass) {
+        case RenderPass::Shadow:
+            return "shadow map";
+        case RenderPass::LayerRedraw:
+            return "still layer drawn again";
+        case RenderPass::LayerCopy:
+            return "still layer copied in";
+        case RenderPass::ShadowRedraw:
+            return "moving shadows on still surfaces";
+        case RenderPass::Opaque:
+            return "opaque meshes";
+        case RenderPass::Sky:
+            return "nebula and stars";
+        case RenderPass::Blended:
+            return "blended meshes, sprites, particles";
+        case RenderPass::Present:
+            return "frame copied out";
+        case RenderPass::Overlay:
+            return "UI";
+        case RenderPass::Count:
+            break;
+    }
+    return "?";
+}
+
 void Renderer::AfterNextRender(std::function<void()> fn) {
     H().afterRender.push_back(std::move(fn));
 }
@@ -553,9 +668,14 @@ void Renderer::RenderFrame() {
     stats.prepareMs += MsSince(t0);
 
     auto t1 = Clock::now();
+    if (host.passTiming) {
+        glFinish();
+        host.passStart = Clock::now();
+    }
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     bool shadowOn = c.shadow.Run(c.frame.meshes, c.frame.light, c.cache, stats);
+    Mark(RenderPass::Shadow);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     if (c.frame.cameras.empty()) {
         // Nothing looks at the scene: show plain space rather than stale pixels.
@@ -577,6 +697,7 @@ void Renderer::RenderFrame() {
         o.draw(Screen::width, Screen::height);
         ResetState();
     }
+    Mark(RenderPass::Overlay);
     ResetState();
     stats.submitMs = MsSince(t1) - (stats.prepareMs - prepBefore);
 

@@ -50,6 +50,21 @@ struct OverlayItem {
     OverlayShine shine;
 };
 
+// Parts of a frame timed one by one when pass timing is on (Renderer::SetPassTiming).
+enum class RenderPass {
+    Shadow,        // the sun's shadow map
+    LayerRedraw,   // the still layer drawn again
+    LayerCopy,     // the still layer copied into the frame
+    ShadowRedraw,  // still surfaces shaded again under moving casters' shadows
+    Opaque,        // opaque meshes (all of them when a camera is drawn whole)
+    Sky,           // the nebula and the stars
+    Blended,       // blended meshes, sprites and particles
+    Present,       // the frame copied out to its target
+    Overlay,       // the UI
+    Count
+};
+const char* RenderPassName(RenderPass pass);
+
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
@@ -62,6 +77,9 @@ struct RenderStats {
     int stillLayerRedrawn = 0;
     // Screen pixels of still surfaces shaded again under moving casters' shadows.
     int shadowRedrawPixels = 0;
+    // Milliseconds of each part, with the drawing finished (glFinish) after each; zero
+    // unless pass timing is on.
+    double passMs[static_cast<int>(RenderPass::Count)] = {};
     double frameMs() const { return prepareMs + submitMs; }
 };
 
@@ -110,6 +128,9 @@ public:
     // Whether the first camera keeps its still scene between frames (on by default); off,
     // every frame is drawn whole. The pictures are the same either way.
     static void SetStillLayer(bool on);
+    // Finishes the drawing after each part of a frame and times it (RenderStats::passMs):
+    // for benchmarks, it stalls the pipeline.
+    static void SetPassTiming(bool on);
 };
 
 }  // namespace vx

@@ -396,7 +396,10 @@ TEST_F(RendererTest, FramesOverTheStillLayerEqualFramesDrawnWhole) {
     Camera* cam = MakeCamera(Vector3(0, 9, -6), Vector3(0, 0, 0));
     cam->clearFlags = CameraClearFlags::Skybox;
     MakeLight(Vector3(0.5f, -1.0f, 0.3f));
-    MakeBox(Vector3(0, -0.1f, 0), Vector3(10, 0.2f, 8), Plain(Color(0.8f, 0.7f, 0.5f)));
+    // The floor is one large mesh, as a merged board is: under moving shadows only its
+    // parts near them are drawn again.
+    SceneObject* floor = SceneObject::Create("Floor");
+    floor->AddComponent<MeshRenderer>(Meshes::Plane(10, 8, 30, 24), Plain(Color(0.8f, 0.7f, 0.5f)));
     auto wallLook = Plain(Color(0.3f, 0.3f, 0.8f));
     MakeBox(Vector3(0, 0.5f, 3.5f), Vector3(10, 1.0f, 0.5f), wallLook);
     MakeBox(Vector3(-4.5f, 0.5f, 0), Vector3(0.5f, 1.0f, 7), Plain(Color(0.6f, 0.2f, 0.2f)));
