@@ -158,6 +158,22 @@ TEST_F(Window, PortraitWindowFollowedByTheScreenSize) {
     EXPECT_EQ(second.framesPresented(), 1);
 }
 
+// An empty scene is presented once and then left on the window while nothing changes; a
+// camera brings frames back.
+TEST_F(Window, AnEmptySceneIsPresentedOnceUntilSomethingChanges) {
+    WindowHost host(WindowOptions{});
+    std::string why;
+    ASSERT_TRUE(host.Open(&why)) << why;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(host.Step(1.0 / 60));
+    EXPECT_EQ(host.framesPresented(), 4);
+    EXPECT_EQ(host.framesDrawn(), 1);
+    SceneObject::Create("Main Camera")->AddComponent<Camera>();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(host.Step(1.0 / 60));
+    EXPECT_EQ(host.framesDrawn(), 3);
+    Engine::Get().Reset();
+    host.Close();
+}
+
 TEST_F(Window, TheProgramEndsCleanlyWhenAskedToClose) {
     const auto data =
         std::filesystem::temp_directory_path() / ("vexol-window-" + std::to_string(::getpid()));

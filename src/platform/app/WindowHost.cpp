@@ -49,12 +49,12 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 // The UI over the 3D frame: the canvases' draw list handed to the renderer's 2D drawer.
 // Canvases with a camera lie under the overlay canvases.
-void DrawUI(int, int) {
+bool DrawUI(int, int) {
     // Inside a frame the UI's render-phase hook has laid the canvases out; an offscreen
     // drawing between frames lays them out for its own size.
     if (!Engine::Get().InFrame()) Canvas::ForceUpdateCanvases();
     const UIDrawList& list = BuildUIDrawList();
-    if (list.items.empty()) return;
+    if (list.items.empty()) return false;
     static std::vector<OverlayVertex> vertices;
     static std::vector<OverlayItem> items;
     vertices.resize(list.vertices.size());
@@ -83,6 +83,7 @@ void DrawUI(int, int) {
     const CoverageImage glyphs{&atlas, atlas.pixels().data(), atlas.width(), atlas.height(),
                                atlas.version()};
     Renderer::DrawOverlay(vertices, list.indices, items, glyphs);
+    return true;
 }
 
 }  // namespace
@@ -190,13 +191,22 @@ struct WindowHost::Impl {
         Renderer::SetAutoRender(draw);
         Engine::Get().Frame(realDelta);
         Renderer::SetAutoRender(true);
-        if (draw) {
-            ++drawn;
-            const Clock::time_point t = Clock::now();
-            SDL_GL_SwapWindow(window);
-            presentMs = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+        return Present(draw);
+    }
+
+    // Shows the frame drawn, unless nothing was drawn or it is the picture shown already.
+    bool Present(bool draw) {
+        presentMs = 0;
+        if (!draw) {
+            Renderer::Invalidate();  // hidden: shown again, the window needs a picture
+            return false;
         }
-        return draw;
+        if (Renderer::LastStats().unchanged) return false;
+        ++drawn;
+        const Clock::time_point t = Clock::now();
+        SDL_GL_SwapWindow(window);
+        presentMs = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+        return true;
     }
 
     // Back from fullscreen the window takes its old size again: without a window manager
@@ -226,6 +236,13 @@ struct WindowHost::Impl {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen();
+                // The window's picture may be gone: the next frame is drawn even if
+                // nothing changed.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    Renderer::Invalidate();
                 break;
             default:
                 break;
@@ -335,15 +352,11 @@ bool WindowHost::Step(double realDelta) {
     Engine::Get().Frame(realDelta);
     Renderer::SetAutoRender(true);
     Clock::time_point t1 = Clock::now();
-    if (draw) {
-        ++m.drawn;
-        SDL_GL_SwapWindow(m.window);
-    }
+    const bool presented = m.Present(draw);
     m.frameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    m.presentMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
-    if (draw) m.presentedAt = SecondsSinceProcessStart();
+    if (presented) m.presentedAt = SecondsSinceProcessStart();
     ++m.frames;
-    if (m.firstFrame < 0 && draw) m.firstFrame = m.presentedAt;
+    if (m.firstFrame < 0 && presented) m.firstFrame = m.presentedAt;
     if (Application::IsQuitRequested()) m.quit = true;
     return !m.quit;
 }
@@ -374,6 +387,7 @@ bool WindowHost::Impl::PacedFrame() {
     bool presented = true;
     if (shootNow) {
         // Read before presenting, while the frame is still in the back buffer.
+        Renderer::Invalidate();
         Engine::Get().Frame(delta);
         SpritePtr pixels = Renderer::ReadPixels();
         std::string why;

@@ -77,7 +77,8 @@ public:
     // (negative before it).
     double firstFrameSeconds() const;
     long framesPresented() const;
-    // Frames the renderer drew (none while the window is hidden or minimised).
+    // Frames drawn and shown in the window (none while it is hidden or minimised, nor
+    // while an empty scene stays as it was shown).
     long framesDrawn() const;
     // Presenting waits for the display's refresh.
     bool vsync() const;

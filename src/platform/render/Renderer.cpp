@@ -32,7 +32,7 @@ double MsSince(Clock::time_point t) {
 struct Overlay {
     int id;
     int order;
-    std::function<void(int, int)> draw;
+    std::function<bool(int, int)> draw;
 };
 
 // What lives with a GL context: programs, caches and the passes.
@@ -66,6 +66,11 @@ struct Host {
     int nextOverlay = 1;
     std::vector<std::function<void()>> afterRender;
     RenderStats stats;
+    // The last frame was empty (no camera, nothing over it) in this target at this size,
+    // and nothing since has spoilt the picture.
+    bool emptyShown = false;
+    GLint emptyTarget = 0;
+    int emptyWidth = 0, emptyHeight = 0;
 };
 
 Host& H() {
@@ -640,9 +645,14 @@ const char* RenderPassName(RenderPass pass) {
 
 void Renderer::AfterNextRender(std::function<void()> fn) {
     H().afterRender.push_back(std::move(fn));
+    Invalidate();
 }
 
-int Renderer::AddOverlay(int order, std::function<void(int, int)> draw) {
+void Renderer::Invalidate() {
+    H().emptyShown = false;
+}
+
+int Renderer::AddOverlay(int order, std::function<bool(int, int)> draw) {
     Host& host = H();
     int id = host.nextOverlay++;
     host.overlays.push_back({id, order, std::move(draw)});
@@ -677,13 +687,19 @@ void Renderer::RenderFrame() {
     bool shadowOn = c.shadow.Run(c.frame.meshes, c.frame.light, c.cache, stats);
     Mark(RenderPass::Shadow);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    if (c.frame.cameras.empty()) {
-        // Nothing looks at the scene: show plain space rather than stale pixels.
+    // Nothing looks at the scene: plain space rather than stale pixels. When the target
+    // already shows it, it is not cleared again, and if no overlay draws either the frame
+    // costs nothing.
+    const bool empty = c.frame.cameras.empty();
+    const bool emptyShown = empty && host.emptyShown && host.emptyTarget == target &&
+                            host.emptyWidth == Screen::width && host.emptyHeight == Screen::height;
+    auto clearEmpty = [] {
         glViewport(0, 0, Screen::width, Screen::height);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.01f, 0.012f, 0.035f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    };
+    if (empty && !emptyShown) clearEmpty();
     double prepBefore = stats.prepareMs;
     bool first = host.stillLayer;
     for (Camera* cam : c.frame.cameras) {
@@ -691,13 +707,28 @@ void Renderer::RenderFrame() {
         DrawCamera(c, stats, *cam, shadowOn, target, first, c.frame.cameras.size() > 1);
         first = false;
     }
-    for (const Overlay& o : std::vector<Overlay>(host.overlays)) {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-        glViewport(0, 0, Screen::width, Screen::height);
-        o.draw(Screen::width, Screen::height);
-        ResetState();
+    auto drawOverlays = [&] {
+        bool drew = false;
+        for (const Overlay& o : std::vector<Overlay>(host.overlays)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            glViewport(0, 0, Screen::width, Screen::height);
+            drew = o.draw(Screen::width, Screen::height) || drew;
+            ResetState();
+        }
+        return drew;
+    };
+    bool overlaid = drawOverlays();
+    if (emptyShown && overlaid) {
+        // Something appeared over a picture that was not cleared: draw it whole.
+        clearEmpty();
+        overlaid = drawOverlays();
     }
     Mark(RenderPass::Overlay);
+    stats.unchanged = emptyShown && !overlaid;
+    host.emptyShown = empty && !overlaid;
+    host.emptyTarget = target;
+    host.emptyWidth = Screen::width;
+    host.emptyHeight = Screen::height;
     ResetState();
     stats.submitMs = MsSince(t1) - (stats.prepareMs - prepBefore);
 

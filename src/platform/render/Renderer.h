@@ -77,6 +77,9 @@ struct RenderStats {
     int stillLayerRedrawn = 0;
     // Screen pixels of still surfaces shaded again under moving casters' shadows.
     int shadowRedrawPixels = 0;
+    // Nothing was drawn: the frame is the empty one drawn before (no camera, no overlay),
+    // which its target still holds, so it need not be presented again.
+    bool unchanged = false;
     // Milliseconds of each part, with the drawing finished (glFinish) after each; zero
     // unless pass timing is on.
     double passMs[static_cast<int>(RenderPass::Count)] = {};
@@ -108,12 +111,16 @@ public:
     static void Finish();
 
     // Work to run right after the next drawing, while its pixels are still in the
-    // framebuffer (screenshots).
+    // framebuffer (screenshots). That frame is drawn even if nothing changed.
     static void AfterNextRender(std::function<void()> fn);
+    // The next frame is drawn even if nothing changed: the target lost its picture (a
+    // window uncovered, shown again or resized) or someone wants to read it.
+    static void Invalidate();
 
     // Drawers that run after every camera, in order (lower first). They get the screen
-    // size in pixels and may use GL freely; the renderer resets its state after them.
-    static int AddOverlay(int order, std::function<void(int width, int height)> draw);
+    // size in pixels and may use GL freely; the renderer resets its state after them. Each
+    // says whether it drew anything.
+    static int AddOverlay(int order, std::function<bool(int width, int height)> draw);
     static void RemoveOverlay(int id);
 
     // Draws 2D items in order over the frame, each blended over what is below. Call from an

@@ -388,6 +388,51 @@ TEST_F(RendererTest, ScreenCaptureHoldsWhatWasDrawn) {
     EXPECT_EQ(frame_.pixels, screen->pixels);
 }
 
+// With nothing to draw, a frame after the first costs nothing and leaves the picture as it
+// was; an overlay that starts drawing is drawn over a cleared picture, one that stops
+// leaves nothing behind, and a frame someone wants to read is drawn again.
+TEST_F(RendererTest, EmptyFramesAreDrawnOnceUntilSomethingChanges) {
+    bool showPanel = false;
+    const int overlay = Renderer::AddOverlay(50, [&](int, int) {
+        if (!showPanel) return false;
+        const Color c(1, 0.5f, 0, 1);
+        const std::vector<OverlayVertex> v = {{{10, 10}, {0, 0}, c, {0, 0}},
+                                              {{40, 10}, {1, 0}, c, {1, 0}},
+                                              {{40, 40}, {1, 1}, c, {1, 1}},
+                                              {{10, 40}, {0, 1}, c, {0, 1}}};
+        OverlayItem item;
+        item.indexCount = 6;
+        Renderer::DrawOverlay(v, {0, 1, 2, 0, 2, 3}, {item}, CoverageImage{});
+        return true;
+    });
+    struct Step {
+        bool panel;
+        bool invalidate;
+        bool expectUnchanged;
+        bool expectPanel;
+    };
+    const Step steps[] = {
+        {false, false, false, false}, {false, false, true, false}, {false, false, true, false},
+        {true, false, false, true},   {true, false, false, true},  {false, false, false, false},
+        {false, false, true, false},  {false, true, false, false},
+    };
+    int n = 0;
+    for (const Step& st : steps) {
+        ++n;
+        showPanel = st.panel;
+        if (st.invalidate) Renderer::Invalidate();
+        Draw();
+        EXPECT_EQ(Renderer::LastStats().unchanged, st.expectUnchanged) << "frame " << n;
+        EXPECT_EQ(Pixel(25, 25).r > 200, st.expectPanel) << "frame " << n;
+        EXPECT_LE(Pixel(80, 80).sum(), 30) << "frame " << n;  // plain space around it
+    }
+    // A camera's frame is always drawn.
+    MakeCamera(Vector3(0), Vector3(0, 0, 1));
+    Draw();
+    EXPECT_FALSE(Renderer::LastStats().unchanged);
+    Renderer::RemoveOverlay(overlay);
+}
+
 // The still layer changes how a frame is made, never what it shows: frame after frame, with
 // a ball rolling and casting its shadow over still floor and walls, a spinning block, a
 // wall whose colour changes in place, a ball that stops (and joins the still scene) and a
