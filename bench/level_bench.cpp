@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "level/LevelFile.h"
 #include "mechanisms/MovingPlatform.h"
@@ -22,6 +23,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "scenes/LevelScene.h"
 #include "scenes/Scenes.h"
@@ -138,6 +140,15 @@ double BuildBoard(const LevelData& level) {
     return static_cast<double>(objects);
 }
 
+// The vertices of the meshes drawn in the active scene, each mesh counted once.
+double DrawnVertices() {
+    std::set<const Mesh*> seen;
+    double vertices = 0;
+    for (MeshRenderer* r : SceneObject::FindObjectsOfType<MeshRenderer>(true))
+        if (r->mesh && seen.insert(r->mesh.get()).second) vertices += r->mesh->vertexCount();
+    return vertices;
+}
+
 void BM_BoardBuild(benchmark::State& state) {
     Setup();
     Engine::Get().Reset();
@@ -145,6 +156,7 @@ void BM_BoardBuild(benchmark::State& state) {
     double objects = 0;
     for (auto _ : state) objects = BuildBoard(level);
     state.counters["objects"] = objects;
+    state.counters["vertices"] = DrawnVertices();
     Engine::Get().Reset();
 }
 BENCHMARK(BM_BoardBuild)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
@@ -156,6 +168,7 @@ void BM_TerracedBoardBuild(benchmark::State& state) {
     double objects = 0;
     for (auto _ : state) objects = BuildBoard(level);
     state.counters["objects"] = objects;
+    state.counters["vertices"] = DrawnVertices();
     Engine::Get().Reset();
 }
 BENCHMARK(BM_TerracedBoardBuild)->Arg(64)->Unit(benchmark::kMillisecond);
@@ -296,11 +309,15 @@ void PrintPlaySpeed(int level, const char* what) {
     Input::Reset();
 }
 
-// Board builds, best of a few runs, next to the target.
+// Board builds, best of a few runs, next to the target, with the vertices drawn.
 void PrintBuildTimes() {
     Setup();
-    for (int n : {16, 32, 64}) {
-        LevelData level = Board(n);
+    struct Size {
+        int n;
+        bool terraced;
+    };
+    for (Size size : {Size{16, false}, Size{32, false}, Size{64, false}, Size{64, true}}) {
+        LevelData level = Board(size.n, size.terraced);
         double best = 1e9;
         Engine::Get().Reset();
         for (int run = 0; run < 5; ++run) {
@@ -308,8 +325,9 @@ void PrintBuildTimes() {
             BuildBoard(level);
             best = std::min(best, CpuSeconds() - t0);
         }
-        std::printf("level build %dx%d: %.1f ms CPU%s\n", n, n, best * 1000.0,
-                    n == 64 ? " (target <= 30 ms)" : "");
+        std::printf("level build %dx%d%s: %.1f ms CPU%s, %.0f vertices drawn\n", size.n, size.n,
+                    size.terraced ? " terraced" : "", best * 1000.0,
+                    size.n == 64 ? " (target <= 30 ms)" : "", DrawnVertices());
     }
     Engine::Get().Reset();
 }

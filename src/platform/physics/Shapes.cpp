@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-
 #include "platform/physics/WorldInternal.h"
 
 namespace vx::detail {
@@ -65,9 +63,8 @@ bool TriangleMesh::Build(const std::vector<Triangle>& tris) {
     if (tris.empty()) return false;
     mesh = std::make_unique<btTriangleMesh>(true, false);
     for (auto& t : tris) mesh->addTriangle(t[0], t[1], t[2], false);
-    shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
     edges = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(shape.get(), edges.get());
+    shape = MeshShapeWithEdges(mesh.get(), edges.get());
     return true;
 }
 

@@ -119,6 +119,12 @@ struct TriangleMesh {
     bool Build(const std::vector<Triangle>& tris);
 };
 
+// A tree of the mesh's triangles with its internal-edge table made in `edges` from each
+// triangle's neighbours (EdgeInfo.cpp); `quick` tells whether no triangle needed the walk.
+std::unique_ptr<btBvhTriangleMeshShape> MeshShapeWithEdges(btStridingMeshInterface* mesh,
+                                                           btTriangleInfoMap* edges,
+                                                           bool* quick = nullptr);
+
 struct ColliderEntry {
     uint64_t id = 0;
     Collider* collider = nullptr;

@@ -52,32 +52,38 @@ void Mesh::FillMissing() {
     colors.resize(vertices.size(), Color::White());
 }
 
-void Mesh::Append(const Mesh& other, const Matrix4& m, const Color& tint) {
+void Mesh::Append(const Mesh& other, const Matrix4& m, const Color& tint, const Vector2& uvShift) {
     const uint32_t base = static_cast<uint32_t>(vertices.size());
     FillMissing();
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-    const size_t count = other.vertices.size();
+    const size_t count = other.vertices.size(), firstIndex = indices.size();
     // Grow by doubling, not to the exact size: boards append thousands of pieces.
     auto grow = [](auto& v, size_t more) {
         if (v.size() + more > v.capacity()) v.reserve(std::max(v.size() + more, v.capacity() * 2));
+        v.resize(v.size() + more);
     };
     grow(vertices, count);
     grow(normals, count);
     grow(uv, count);
     grow(colors, count);
     grow(indices, other.indices.size());
+    Vector3* pos = vertices.data() + base;
+    Vector3* nor = normals.data() + base;
+    Vector2* tex = uv.data() + base;
+    Color* col = colors.data() + base;
     for (size_t i = 0; i < count; ++i) {
-        vertices.push_back(Vector3(m * Vector4(other.vertices[i], 1.0f)));
-        Vector3 n = i < other.normals.size() ? other.normals[i] : Vector3(0, 1, 0);
-        normals.push_back(glm::normalize(nm * n));
-        uv.push_back(i < other.uv.size() ? other.uv[i] : Vector2(0));
-        Color c = i < other.colors.size() ? other.colors[i] : Color::White();
-        colors.push_back(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+        pos[i] = Vector3(m * Vector4(other.vertices[i], 1.0f));
+        const Vector3 n = i < other.normals.size() ? other.normals[i] : Vector3(0, 1, 0);
+        nor[i] = glm::normalize(nm * n);
+        tex[i] = (i < other.uv.size() ? other.uv[i] : Vector2(0)) + uvShift;
+        const Color c = i < other.colors.size() ? other.colors[i] : Color::White();
+        col[i] = Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
     }
-    for (uint32_t idx : other.indices) indices.push_back(base + idx);
+    uint32_t* idx = indices.data() + firstIndex;
+    for (size_t i = 0; i < other.indices.size(); ++i) idx[i] = base + other.indices[i];
     // A mirroring transform turns the winding inside out.
     if (glm::determinant(glm::mat3(m)) < 0)
-        for (size_t i = indices.size() - other.indices.size(); i + 2 < indices.size(); i += 3)
+        for (size_t i = firstIndex; i + 2 < indices.size(); i += 3)
             std::swap(indices[i + 1], indices[i + 2]);
     // Boards are built by thousands of appends: grow the bounds by the new vertices only.
     if (boundedVertices_ != base) {
@@ -87,6 +93,32 @@ void Mesh::Append(const Mesh& other, const Matrix4& m, const Color& tint) {
         boundedVertices_ = vertices.size();
     }
     ++version_;
+}
+
+void Mesh::DropUnusedVertices() {
+    FillMissing();
+    std::vector<uint32_t> to(vertices.size(), UINT32_MAX);
+    for (uint32_t i : indices) {
+        if (i >= to.size()) return;  // not a mesh to renumber
+        to[i] = 0;
+    }
+    uint32_t kept = 0;
+    for (size_t i = 0; i < to.size(); ++i) {
+        if (to[i] == UINT32_MAX) continue;
+        to[i] = kept;
+        vertices[kept] = vertices[i];
+        normals[kept] = normals[i];
+        uv[kept] = uv[i];
+        colors[kept] = colors[i];
+        ++kept;
+    }
+    if (kept == vertices.size()) return;
+    vertices.resize(kept);
+    normals.resize(kept);
+    uv.resize(kept);
+    colors.resize(kept);
+    for (uint32_t& i : indices) i = to[i];
+    MarkChanged();
 }
 
 void Mesh::OrientToNormals() {
@@ -255,6 +287,7 @@ MeshPtr BevelledTile(float width, float depth, float thickness, float bevel) {
         if (m->normals[m->indices[i]].y > -0.999f)
             kept.insert(kept.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
     m->indices = std::move(kept);
+    m->DropUnusedVertices();
     return Finish(m, "BevelledTile");
 }
 
@@ -273,6 +306,7 @@ MeshPtr RoundedTile(float width, float depth, float thickness, float radius, int
         if (!under) kept.insert(kept.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
     }
     m->indices = std::move(kept);
+    m->DropUnusedVertices();
     return Finish(m, "RoundedTile");
 }
 

@@ -67,10 +67,13 @@ public:
     void MarkChanged();
     uint64_t version() const { return version_; }
 
-    // Appends other, carried by m (normals by its rotation part) and tinted; the bounds grow
-    // by the new vertices.
+    // Appends other, carried by m (normals by its rotation part), tinted and its texture
+    // shifted by uvShift; the bounds grow by the new vertices.
     void Append(const Mesh& other, const Matrix4& m = Matrix4(1.0f),
-                const Color& tint = Color::White());
+                const Color& tint = Color::White(), const Vector2& uvShift = Vector2(0));
+    // Removes the vertices no triangle uses (after triangles were dropped), the others kept
+    // in their order: what is drawn stays the same, with fewer vertices to carry.
+    void DropUnusedVertices();
     // Turns every triangle whose winding disagrees with its vertex normals.
     void OrientToNormals();
     // Fills missing uv and colour entries so every array has one entry per vertex.

@@ -80,6 +80,35 @@ MeshPtr WithoutUnderside(const Mesh& src) {
             kept.insert(kept.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
     }
     m->indices = std::move(kept);
+    m->DropUnusedVertices();
+    m->MarkChanged();
+    return m;
+}
+
+// A column's side toward a neighbour cell, as a bit of a mask. Columns stand unturned, so a
+// neighbour's direction on the map is a world direction (ToWorld: +col is +Z, +row is -X).
+constexpr int kSideCount = 4;
+constexpr Cell kSides[kSideCount] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// The mesh without its flat faces that face one of the masked sides (the bevels between
+// faces stay: they show in the gaps between tiles).
+MeshPtr WithoutSides(const Mesh& src, int mask) {
+    auto m = std::make_shared<Mesh>(src);
+    std::vector<uint32_t> kept;
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        bool covered = false;
+        for (int k = 0; k < kSideCount && !covered; ++k) {
+            if (!(mask & (1 << k))) continue;
+            const Vector3 out = ToWorld(Vector3(static_cast<float>(kSides[k].col), 0.0f,
+                                                static_cast<float>(kSides[k].row)));
+            covered = m->normals[m->indices[i]] == out && m->normals[m->indices[i + 1]] == out &&
+                      m->normals[m->indices[i + 2]] == out;
+        }
+        if (!covered)
+            kept.insert(kept.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
+    }
+    m->indices = std::move(kept);
+    m->DropUnusedVertices();
     m->MarkChanged();
     return m;
 }
@@ -92,6 +121,9 @@ struct Art {
     // Under a tile of each floor level: the column from the board's underside up to the tile,
     // and for holes and the goal the same with the hole through it and its inside.
     std::array<MeshPtr, kMaxFloorLevel + 1> column, holeColumn, holeColumnTube;
+    // The column without the flat sides that neighbouring columns cover, by a mask of
+    // SideBit()s: inside a board most columns show their top only.
+    std::array<std::array<MeshPtr, 16>, kMaxFloorLevel + 1> coveredColumn;
     // Two chevrons painted on a ramp, pointing up it (+Z), so a slope reads at a glance.
     MeshPtr rampMark;
     MaterialPtr rampPaint;
@@ -186,6 +218,11 @@ const Art& LevelArt() {
             a.holeColumnTube[static_cast<size_t>(lv)] =
                 lv == 0 ? a.holeTube
                         : Meshes::InnerTube(kHoleRadius - 0.005f, kTileThickness + h, kHoleSides);
+            auto& covered = a.coveredColumn[static_cast<size_t>(lv)];
+            for (int mask = 0; mask < 16; ++mask)
+                covered[static_cast<size_t>(mask)] =
+                    mask == 0 ? a.column[static_cast<size_t>(lv)]
+                              : WithoutSides(*a.column[static_cast<size_t>(lv)], mask);
         }
         a.rampMark = std::make_shared<Mesh>();
         AddChevron(*a.rampMark, 0.3f, 0.22f, 0.16f, 0.07f);
@@ -270,11 +307,9 @@ float CellRandom(int col, int row, uint32_t salt) {
 // cells show the same grain.
 void Place(Mesh& into, const Mesh& piece, const Vector3& at, float turnDegrees, const Color& tint,
            const Vector2& uvShift) {
-    const size_t first = into.vertices.size();
     Matrix4 m = glm::translate(Matrix4(1.0f), at) *
                 glm::rotate(Matrix4(1.0f), turnDegrees * Mathf::Deg2Rad, Vector3(0, 1, 0));
-    into.Append(piece, m, tint);
-    for (size_t i = first; i < into.uv.size(); ++i) into.uv[i] += uvShift;
+    into.Append(piece, m, tint, uvShift);
 }
 
 // A ramp's tile: the flat tile leaned so it rises one step across the cell towards `rise`.
@@ -285,12 +320,10 @@ void PlaceRamp(Mesh& into, const Mesh& piece, const Vector3& at, Cell rise, floa
     Matrix4 lean(1.0f);
     lean[0][1] = kStepHeight * w.x;
     lean[2][1] = kStepHeight * w.z;
-    const size_t first = into.vertices.size();
     into.Append(piece,
                 glm::translate(Matrix4(1.0f), at) * lean *
                     glm::rotate(Matrix4(1.0f), turnDegrees * Mathf::Deg2Rad, Vector3(0, 1, 0)),
-                tint);
-    for (size_t i = first; i < into.uv.size(); ++i) into.uv[i] += uvShift;
+                tint, uvShift);
 }
 
 // The column under a tile of the cell, its top following the cell's floor one tile thickness
@@ -322,6 +355,28 @@ SceneObject* Drawn(const char* name, SceneObject* parent, MeshPtr mesh, Material
     auto* r = o->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
     r->castShadows = castShadows;
     return o;
+}
+
+// Whether a flat column under a floor or wall tile of the cell, from the board's underside to
+// one tile thickness under its floor, shows nothing of its side toward `next`: the column
+// there is as wide, reaches as low and at least as high.
+bool SideCovered(const LevelData& level, Cell cell, Cell next) {
+    const Tile t = level.At(next);
+    const bool full =
+        ((t == Tile::Floor || t == Tile::Wall) && level.SlopeAt(next) == Slope::Flat) ||
+        t == Tile::Hole || t == Tile::Goal;
+    return full && level.LevelAt(next) >= level.LevelAt(cell);
+}
+
+// The column under a flat floor or wall tile without the sides its neighbours cover.
+const Mesh& ColumnFor(const Art& art, const LevelData& level, Cell cell) {
+    const size_t lv = static_cast<size_t>(level.LevelAt(cell));
+    if (level.SlopeAt(cell) != Slope::Flat) return *art.column[lv];
+    int mask = 0;
+    for (int k = 0; k < kSideCount; ++k)
+        if (SideCovered(level, cell, {cell.col + kSides[k].col, cell.row + kSides[k].row}))
+            mask |= 1 << k;
+    return *art.coveredColumn[lv][static_cast<size_t>(mask)];
 }
 
 void DrawBoard(const LevelData& level, SceneObject* board) {
@@ -357,12 +412,12 @@ void DrawBoard(const LevelData& level, SceneObject* board) {
                         PlaceRamp(*marks, *art.rampMark, c + Vector3(0, 0.004f, 0), rise,
                                   std::atan2(w.x, w.z) * Mathf::Rad2Deg, Color::White(), {});
                     }
-                    PlaceColumn(*base, *art.column[lv], level, cell, uvShift);
+                    PlaceColumn(*base, ColumnFor(art, level, cell), level, cell, uvShift);
                     break;
                 case Tile::Wall:
                     Place(*walls, *art.wallBlock, c + Vector3(0, kWallHeight * 0.5f, 0), turn, tint,
                           uvShift);
-                    PlaceColumn(*base, *art.column[lv], level, cell, uvShift);
+                    PlaceColumn(*base, ColumnFor(art, level, cell), level, cell, uvShift);
                     break;
                 case Tile::Hole:
                 case Tile::Goal:

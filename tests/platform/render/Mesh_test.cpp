@@ -3,6 +3,7 @@
 // winding, sizes are what was asked for, and merging keeps all of that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/render/Mesh.h"
@@ -206,6 +207,38 @@ TEST(Mesh, AppendGrowsTheBoundsToEveryVertex) {
         EXPECT_EQ(m.bounds().min, all.min);
         EXPECT_EQ(m.bounds().max, all.max);
     }
+}
+
+// Dropping the vertices of removed triangles leaves every triangle with the same corners
+// (point, normal, uv, colour), each kept vertex used, and the bounds of what is left.
+TEST(Mesh, DropUnusedVerticesKeepsWhatIsDrawn) {
+    Mesh m = *Meshes::ChamferedBox(Vector3(1, 2, 1), 0.1f);
+    for (size_t i = 0; i < m.colors.size(); ++i)
+        m.colors[i] = Color(static_cast<float>(i % 7) / 7.0f, 0.5f, 1.0f, 1.0f);
+    std::vector<uint32_t> kept;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        if (m.normals[m.indices[i]].y >= 0.0f)  // the upper half and the sides
+            kept.insert(kept.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    m.indices = kept;
+    const Mesh before = m;
+    m.DropUnusedVertices();
+    ExpectWellFormed(m);
+    EXPECT_LT(m.vertexCount(), before.vertexCount());
+    ASSERT_EQ(m.indices.size(), before.indices.size());
+    std::vector<bool> used(m.vertices.size(), false);
+    for (size_t i = 0; i < m.indices.size(); ++i) {
+        const uint32_t a = m.indices[i], b = before.indices[i];
+        used[a] = true;
+        EXPECT_EQ(m.vertices[a], before.vertices[b]);
+        EXPECT_EQ(m.normals[a], before.normals[b]);
+        EXPECT_EQ(m.uv[a], before.uv[b]);
+        EXPECT_EQ(m.colors[a], before.colors[b]);
+    }
+    EXPECT_TRUE(std::all_of(used.begin(), used.end(), [](bool u) { return u; }));
+    Bounds all;
+    for (const Vector3& v : m.vertices) all.Encapsulate(v);
+    EXPECT_EQ(m.bounds().min, all.min);
+    EXPECT_EQ(m.bounds().max, all.max);
 }
 
 TEST(Mesh, FacetedHasOneFlatNormalPerTriangle) {
