@@ -24,6 +24,14 @@ inline constexpr float kFallDetectorBorder = 40.0f;  // how far it reaches past 
 inline constexpr float kTurnBarLength = 3.0f;
 inline constexpr float kTurnBarThickness = 0.22f;
 
+// A cannon's turret turns about a point at the ball's height (so its shots hit the ball and
+// stop at walls), and its shots appear this far along the barrel. On a floor cell it stands
+// on the cell's centre; on a wall cell it is set in the wall's face on the side it fires to,
+// this far out of the face, and turns at most this far either side of straight out.
+inline constexpr float kCannonMuzzle = 0.62f;
+inline constexpr float kWallCannonOut = 0.1f;
+inline constexpr float kWallCannonTurnDegrees = 65.0f;
+
 // A loose box the ball pushes (a cube this wide).
 inline constexpr float kBoxSide = 0.5f;
 

@@ -195,6 +195,38 @@ bool Parser::PlaceMechanisms() {
                 return Fail(m.line, at->column,
                             "the cannon at " + CellText(out.cell) + " stands on " + TileWords(t) +
                                 "; expected a floor ('.') or wall ('#') cell of the board");
+            if (t == Tile::Wall && out.aim && !m.Find("dir")) {
+                // Set in the face that looks over the most of the board.
+                int best = -1;
+                for (Cell d : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+                    if (level_.At({out.cell.col + d.col, out.cell.row + d.row}) == Tile::Wall)
+                        continue;
+                    int seen = 0;
+                    for (int r = 0; r < level_.height; ++r)
+                        for (int c = 0; c < level_.width; ++c) {
+                            const Tile g = level_.At({c, r});
+                            const int ahead =
+                                (c - out.cell.col) * d.col + (r - out.cell.row) * d.row;
+                            if (ahead > 0 && g != Tile::Wall && g != Tile::Empty) ++seen;
+                        }
+                    if (seen > best) {
+                        best = seen;
+                        out.dir = d;
+                    }
+                }
+                if (best < 0)
+                    return Fail(m.line, at->column,
+                                "the cannon at " + CellText(out.cell) +
+                                    " is walled in on every side; expected a wall cell with "
+                                    "a free side to be set in");
+            }
+            // A shot leaves the mouth half a tile out: a wall right in front stops every one.
+            const Cell front{out.cell.col + out.dir.col, out.cell.row + out.dir.row};
+            if (level_.At(front) == Tile::Wall && (t == Tile::Wall || !out.aim))
+                return Fail(m.line, at->column,
+                            "the cannon at " + CellText(out.cell) + " fires into the wall at " +
+                                CellText(front) +
+                                "; expected floor or open space on the side it fires to");
         }
         if (out.kind == MechanismKind::TurnGate)
             for (int dr = -1; dr <= 1; ++dr)

@@ -177,6 +177,7 @@ AutoPlayResult Play(std::shared_ptr<const LevelData> data, Frames frames, float 
         const char* trace = std::getenv("VEXOL_AUTOPLAY_TRACE");
         player->trace = trace && *trace && std::string(trace) != "0";
     }
+    const int hitsBefore = PreferenceStore::Instance().GetInt(SavedKeys::TotalHitsByCannon);
     RouteRecorder recorder(*data);
     frames.RunUntil(
         [&] {
@@ -211,6 +212,7 @@ AutoPlayResult Play(std::shared_ptr<const LevelData> data, Frames frames, float 
             r.coinsSaved = fih->conteoMonedas + fih->bestScoreBonus + fih->bestTimeBonus;
         }
     }
+    r.cannonHits = PreferenceStore::Instance().GetInt(SavedKeys::TotalHitsByCannon) - hitsBefore;
     r.figures = recorder.Figures();
     r.simulatedSeconds = frames.Seconds();
     r.wallSeconds =
@@ -226,6 +228,7 @@ std::string FormatLine(const AutoPlayResult& r) {
                   r.cleared ? "cleared" : ("not cleared (" + r.outcome + ")").c_str(), r.seconds,
                   r.coinsTaken, r.totalCoins, r.falls);
     std::string line = buf;
+    if (r.cannonHits > 0) line += ", cannon hits " + std::to_string(r.cannonHits);
     if (r.cleared)
         line +=
             ", stars " + std::to_string(r.stars) + ", coins saved " + std::to_string(r.coinsSaved);

@@ -24,6 +24,7 @@ struct AutoPlayResult {
     int totalCoins = 0;
     int score = 0;  // FallInHole::conteoMonedas: coins as counted, power-up included
     int falls = 0;
+    int cannonHits = 0;     // shots that reached the ball ("TotalHitsByCannon" over the run)
     int stars = 0;          // what clearing saved, once the cleared panel showed
     int coinsSaved = 0;     // coins the clear paid: the coins, the record and best-time bonuses
     int threeStarTime = 0;  // the level file's three-star time
@@ -58,7 +59,8 @@ AutoPlayResult PlayLevel(std::shared_ptr<const LevelData> level, vx::HeadlessHos
 void RequestStop();
 bool StopRequested();
 
-// "level 3: cleared, time 14.26 s, coins 8/8, falls 0, stars 3, coins saved 24"
+// "level 3: cleared, time 14.26 s, coins 8/8, falls 0, stars 3, coins saved 24" (and the
+// cannon hits, when a shot reached the ball)
 std::string FormatLine(const AutoPlayResult& r);
 
 }  // namespace AutoPlay

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ball/PlayerController.h"
+#include "level/CannonMount.h"
 #include "level/FallInHole.h"
 #include "mechanisms/CannonBullet.h"
 #include "mechanisms/MovingPlatform.h"
@@ -108,6 +109,7 @@ void AutoPlayer::BeginLeg() {
     nextVisit_ = 0;
     passing_ = -1;
     passingSight_ = -1;
+    coverFor_ = -1;
     arrived_ = -1.0f;
     sights_.clear();
     ridePhase_ = 0;
@@ -210,10 +212,11 @@ void AutoPlayer::WatchShots() {
             const LevelMechanism& m = level->mechanisms[i];
             if (m.kind != MechanismKind::Cannon) continue;
             // Just out of this cannon's mouth: when it left, by how far it has come.
-            const float from = Len(at - Flat(m.position));
-            if (from > 1.2f) continue;
+            const float from =
+                Len(at - Flat(CannonPivot(*level, m))) - LevelConstants::kCannonMuzzle;
+            if (from > 0.6f) continue;
             const float fired =
-                now - std::max(from - 0.6f, 0.0f) / std::max(AutoPlan::Cannons::ShotSpeed(m), 0.1f);
+                now - std::max(from, 0.0f) / std::max(AutoPlan::Cannons::ShotSpeed(m), 0.1f);
             lastShot_[i] = std::max(lastShot_[i], fired);
         }
     }
@@ -238,17 +241,27 @@ int AutoPlayer::CannonHold() {
         // A shot fired at the ball in cover is still flying for this long: let it land first.
         float reach = 0.0f;
         for (int k = c.first; k <= c.last; ++k)
-            reach = std::max(reach, Len(s[k].p - Flat(m.position)));
+            reach = std::max(reach, Len(s[k].p - Flat(CannonPivot(*level, m))));
         const float flight = reach / std::max(AutoPlan::Cannons::ShotSpeed(m), 0.1f);
         bool go;
+        if (coverFor_ != i) {
+            coverFor_ = i;
+            coverSince_ = now;
+        }
         if (lastShot_[c.laser] < 0.0f) {
             go = m.delay - now > needed + 0.3f;  // before the first shot
         } else {
             const float since = now - lastShot_[c.laser];
-            // Out of sight before the next shot; or, when the gap between shots is too short
-            // for that, at once after one has landed.
-            go = since >= flight && (since + needed + 0.3f < m.rate ||
-                                     (flight + needed + 0.3f >= m.rate && since < flight + 0.4f));
+            if (flight + 0.4f < m.rate) {
+                // Out of sight before the next shot; or, when the gap between shots is too
+                // short for that (also when it closes as the ball waits), at once after one
+                // has landed.
+                go = since >= flight && (since + needed + 0.3f < m.rate || since < flight + 0.4f);
+            } else {
+                // Far off there is always a shot in the air: once those fired before the ball
+                // stood in cover have landed, the rest only hit the cover; go after a shot.
+                go = now - coverSince_ >= flight && since < 0.5f;
+            }
         }
         if (go) {
             passingSight_ = i;

@@ -82,6 +82,8 @@ private:
     int passing_ = -1;                 // the crossing the ball was let through
     std::vector<Crossing> sights_;     // of the leg under way, by aiming cannons
     int passingSight_ = -1;
+    int coverFor_ = -1;  // the sight the ball waits in cover before, since coverSince_
+    float coverSince_ = 0.0f;
     float arrived_ = -1.0f;        // when the ball reached the leg's end (it may have to wait)
     std::vector<float> lastShot_;  // by mechanism: when a cannon last fired, -1 before
     int ridePhase_ = 0;            // 0 wait, 1 get on, 2 ride, 3 get off

@@ -70,6 +70,7 @@ TEST_P(ShippedLevel, ClearedWithTwoThirdsOfItsCoinsWithinItsThreeStarTime) {
     SCOPED_TRACE(AutoPlay::FormatLine(r));
     EXPECT_TRUE(r.cleared) << r.outcome;
     EXPECT_EQ(r.falls, 0);
+    EXPECT_EQ(r.cannonHits, 0);
     EXPECT_GE(r.coinsTaken, TwoThirds(r.totalCoins));
     EXPECT_LE(r.seconds, static_cast<float>(r.threeStarTime));
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "BuiltLevelFixture.h"
 #include "MechanismFixture.h"
 #include "mechanisms/AimToPlayer.h"
 #include "mechanisms/CannonBullet.h"
@@ -286,6 +287,120 @@ TEST_F(CannonsHazards, TimedRemoversGoAfterTheirLifetimeOnlyOneWithSound) {
     }
     host.RunFrames(1);
     EXPECT_EQ(Plays(o), 0);
+}
+
+TEST_F(CannonsHazards, ACannonSetInAWallTurnsNoFurtherThanItsMountLets) {
+    StartPlaying();
+    SceneObject* c = Cannon(Vector3(0, 0.5f, 0), true);
+    auto* aim = c->GetComponent<AimToPlayer>();
+    aim->mountForward = Vector3(1, 0, 0);
+    aim->maxTurnDegrees = 80.0f;
+    c->GetComponent<CannonController>()->disableShooting = true;
+    struct Case {
+        Vector3 ball;
+        float yaw;  // degrees from the mount's forward, to +Z
+    };
+    // In front it follows the ball; behind the wall it stops at the edge of its reach.
+    for (const Case& k : {Case{{3, 0.5f, 3}, 45.0f}, Case{{-3, 0.5f, 0.5f}, 80.0f},
+                          Case{{-3, 0.5f, -0.5f}, -80.0f}}) {
+        lv.ball->transform()->SetPosition(k.ball);
+        lv.rb->SetVelocity(Vector3(0.0f));
+        host.RunGameSeconds(1.0);
+        const Vector3 f = c->transform()->forward();
+        EXPECT_NEAR(std::atan2(f.z, f.x) * Mathf::Rad2Deg, k.yaw, 2.0f) << k.ball.x;
+    }
+}
+
+// Cannons as the level builder makes them from a level file, on the floor and set in walls.
+class BuiltCannons : public BuiltLevelFixture {
+protected:
+    // A 7 x 7 room with the given rows; `items` adds the cannon under the map.
+    void Play(const std::vector<std::string>& map, const std::string& items) {
+        std::string text = "level 50\nname Cannons\nthree-star-time 60\nmap\n";
+        for (const std::string& row : map) text += row + "\n";
+        BuiltLevelFixture::Play(text + "end\n" + items);
+    }
+};
+
+TEST_F(BuiltCannons, AShotInLineBlowsTheBallAwayAndAPillarBetweenStopsIt) {
+    const std::vector<std::string> room = {"#######", "#G....#", "#.....#", "#.....#",
+                                           "#.....#", "#....S#", "#######"};
+    struct Case {
+        const char* what;
+        const char* cannon;
+        Cell ball;
+        Cell pillar;  // {0, 0}: none
+        Cell away;    // the way the ball is blown
+    };
+    const Case cases[] = {
+        {"wall, east", "cannon at=0,3 dir=east", {4, 3}, {0, 0}, {1, 0}},
+        {"wall, west", "cannon at=6,3 dir=west", {2, 3}, {0, 0}, {-1, 0}},
+        {"wall, north", "cannon at=3,0 dir=north", {3, 4}, {0, 0}, {0, 1}},
+        {"wall, south", "cannon at=3,6 dir=south", {3, 2}, {0, 0}, {0, -1}},
+        {"wall, aiming", "cannon at=6,2 aim=yes", {2, 4}, {0, 0}, {-1, 1}},
+        {"floor, east", "cannon at=1,3 dir=east", {4, 3}, {0, 0}, {1, 0}},
+        {"floor, west", "cannon at=5,3 dir=west", {2, 3}, {0, 0}, {-1, 0}},
+        {"floor, north", "cannon at=3,1 dir=north", {3, 4}, {0, 0}, {0, 1}},
+        {"floor, south", "cannon at=3,5 dir=south", {3, 2}, {0, 0}, {0, -1}},
+        {"wall, east, pillar between", "cannon at=0,3 dir=east", {4, 3}, {2, 3}, {0, 0}},
+        {"wall, aiming, pillar between", "cannon at=6,2 aim=yes", {2, 2}, {4, 2}, {0, 0}},
+        {"floor, north, pillar between", "cannon at=3,1 dir=north", {3, 4}, {3, 3}, {0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<std::string> map = room;
+        const bool covered = k.pillar.col != 0;
+        if (covered) map[map.size() - 1 - k.pillar.row][k.pillar.col] = '#';
+        Play(map, std::string(k.cannon) + " delay=1 rate=20 speed=150\n");
+        BallTo(k.ball);
+        const int hits = PreferenceStore::Instance().GetInt(SavedKeys::TotalHitsByCannon);
+        CannonBullet* shot = nullptr;
+        ASSERT_TRUE(host.RunUntil(
+            [&] {
+                auto shots = SceneObject::FindObjectsOfType<CannonBullet>();
+                shot = shots.empty() ? nullptr : shots.front();
+                return shot && shot->hit;
+            },
+            8.0));
+        const Vector3 end = LevelScene::FromWorld(shot->transform()->position());
+        EXPECT_NEAR(end.y, level->CellCentre(k.ball).y + 0.3f, 0.05f) << "at the ball's height";
+        host.RunGameSeconds(0.1);
+        const Vector3 v = LevelScene::FromWorld(FallInHole::Instance()->rb->velocity());
+        const int hitsNow = PreferenceStore::Instance().GetInt(SavedKeys::TotalHitsByCannon);
+        if (covered) {
+            EXPECT_EQ(hitsNow, hits);
+            EXPECT_LT(glm::length(v), 0.05f) << "the ball stays where it was";
+            const Vector3 p = level->CellCentre(k.pillar);
+            EXPECT_LT(glm::length(Vector2(end.x - p.x, end.z - p.z)), 0.75f) << "at the pillar";
+        } else {
+            EXPECT_EQ(hitsNow, hits + 1);
+            const Vector2 flat(v.x, v.z), away(k.away.col, k.away.row);
+            ASSERT_GT(glm::length(flat), 0.5f) << "blown away";
+            EXPECT_GT(glm::dot(glm::normalize(flat), glm::normalize(away)), 0.8f)
+                << "away from the cannon";
+        }
+    }
+}
+
+TEST_F(BuiltCannons, AShotFliesOverAPlateWithoutHoldingIt) {
+    // Were a shot to hold the plate, a box rolled onto it meanwhile would not.
+    Play({"#######", "#G....#", "#.....#", "#.....#", "#.....#", "#...S.#", "#######"},
+         "cannon at=0,3 dir=east delay=0.3 rate=20 speed=150\n"
+         "plate at=3,3 drives=D\ngate id=D at=5,5\n");
+    BallTo({4, 1});
+    SceneObject* gate = SceneObject::Find("Gate_D");
+    ASSERT_NE(gate, nullptr);
+    const float closed = gate->transform()->position().y;
+    float lowest = closed;
+    ASSERT_TRUE(host.RunUntil(
+        [&] {
+            lowest = std::min(lowest, gate->transform()->position().y);
+            auto shots = SceneObject::FindObjectsOfType<CannonBullet>();
+            return !shots.empty() && shots.front()->hit;
+        },
+        8.0));
+    host.RunGameSeconds(0.5);
+    EXPECT_NEAR(lowest, closed, 1e-3f) << "the gate never moved";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // riding a moving platform.
 #include <cmath>
 
+#include "BuiltLevelFixture.h"
 #include "MechanismFixture.h"
 #include "mechanisms/AttractorActivator.h"
 #include "mechanisms/GateOpener.h"
@@ -238,6 +239,56 @@ TEST_F(GatesLocks, APlatformWaitsForItsStartThenCarriesTheBallThereAndBack) {
     EXPECT_NEAR(mover->PositionAt(0.25).x, 0.0f, 1e-4f);
     EXPECT_NEAR(mover->PositionAt(0.5 + 2.0).x, 3.0f, 1e-4f);
     EXPECT_NEAR(mover->PositionAt(0.5 + 4.0 / 1.5 + 1.0 / 1.5).z, 1.0f, 1e-4f);
+}
+
+// The quarter-turn gate as the level builder makes it, in the three-tile gap of a wall row:
+// the bar closes the gap, turned once it lets the ball by, turned again it closes it again.
+class BuiltTurnGate : public BuiltLevelFixture {};
+
+TEST_F(BuiltTurnGate, RolledOverTwiceQuicklyItTurnsOnceAndTwoPressesCloseTheGapAgain) {
+    Play(R"(level 50
+name Turn Gate
+three-star-time 60
+map
+#######
+#....G#
+#.....#
+#.....#
+##...##
+#.....#
+#.....#
+#..S..#
+end
+turn-gate id=Q at=3,3 time=0.5
+turn-button at=1,1 drives=Q
+)");
+    auto* mover = SceneObject::FindObjectOfType<Ring4PosMover>();
+    ASSERT_NE(mover, nullptr);
+    // Through the gap beside the bar's cell: does the ball get past the wall row?
+    auto passes = [&] {
+        BallTo({2, 1}, Vector2(0.0f, 3.0f));
+        const float beyond = level->CellCentre({2, 4}).z - 0.3f;
+        return host.RunUntil([&] { return BallAt().z > beyond; }, 2.0);
+    };
+    EXPECT_FALSE(passes()) << "at the start the bar closes the gap";
+    // On, off and on again within the half-second turn: one turn.
+    BallTo({1, 1});
+    host.RunGameSeconds(0.1);
+    BallTo({1, 2});
+    host.RunGameSeconds(0.1);
+    BallTo({1, 1});
+    host.RunGameSeconds(0.1);
+    BallTo({1, 2});
+    host.RunGameSeconds(0.8);
+    EXPECT_EQ(mover->turnsStarted(), 1);
+    EXPECT_FALSE(mover->isRotating);
+    EXPECT_TRUE(passes()) << "turned once it lies along the way";
+    BallTo({1, 1});
+    host.RunGameSeconds(0.1);
+    BallTo({1, 2});
+    host.RunGameSeconds(0.8);
+    EXPECT_EQ(mover->turnsStarted(), 2);
+    EXPECT_FALSE(passes()) << "turned twice it lies along the row again";
 }
 
 }  // namespace

@@ -292,6 +292,17 @@ TEST(LevelFileMechanisms, FencesButtonsAndCannonsLandWithTheirSettings) {
     EXPECT_FLOAT_EQ(plain.mechanisms[0].delay, 1.0f);
     EXPECT_FLOAT_EQ(plain.mechanisms[0].rate, 2.0f);
     EXPECT_FALSE(plain.mechanisms[0].aim);
+    // One that aims from a wall is set in the face that looks over the board, unless told.
+    struct Face {
+        const char* line;
+        Cell dir;
+    };
+    for (const Face& f :
+         {Face{"cannon at=6,1 aim=yes\n", {-1, 0}}, Face{"cannon at=0,3 aim=yes\n", {1, 0}},
+          Face{"cannon at=6,4 aim=yes dir=north\n", {0, 1}}}) {
+        SCOPED_TRACE(f.line);
+        EXPECT_EQ(MustParse(kHead + kRoom + f.line).mechanisms[0].dir, f.dir);
+    }
 }
 
 // Lines 4-12: a gap of open space at rows 2 and 3 between two floors; ball start at 2,0.
@@ -332,6 +343,15 @@ TEST(LevelFileMechanisms, BadPlacementsAreRefusedWithTheLineAndWhy) {
          "at=9,2 is outside the 7×5 board"},
         {"cannon on the goal", kHead + kRoom + "cannon at=3,4\n", 11, 8,
          "stands on the goal ('G'); expected a floor ('.') or wall ('#') cell"},
+        // Its shots leave the mouth half a tile out: a wall there stops every one.
+        {"cannon in a wall facing a wall", kHead + kRoom + "cannon at=0,2 dir=north\n", 11, 8,
+         "the cannon at 0,2 fires into the wall at 0,3; expected floor or open space on the "
+         "side it fires to"},
+        {"cannon on the floor facing a wall", kHead + kRoom + "cannon at=1,2 dir=west\n", 11, 8,
+         "fires into the wall at 0,2"},
+        {"aiming cannon walled in",
+         kHead + "map\n#####\n#####\n#####\n#.G.#\n#.S.#\nend\ncannon at=2,3 aim=yes\n", 11, 8,
+         "the cannon at 2,3 is walled in on every side"},
         {"turning gate against a wall",
          kHead + kRoom + "turn-gate id=Q at=1,2\nturn-button at=4,1 drives=Q\n", 11, 16,
          "would sweep the wall at 0,1 as it turns; expected no wall"},

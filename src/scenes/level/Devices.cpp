@@ -1,26 +1,20 @@
 // One builder per mechanism kind, side by side because they share the parts of a device
 // (button bases, ring lights, beams, lids) and its wiring; it is longer than our other files
-// for that reason. The switchable mechanisms of a level file: laser fences and their buttons, gates and their
-// buttons, the goal lock, cannons with their projectiles, and the splash of water. Each is
-// built with its colliders, its components, the animations its triggers play and its look,
-// so that a first-time player reads it: beams that glow and flicker, buttons that press
-// down, gates that sink into the floor, cannons that turn and kick back, water that splashes.
+// for that reason. The switchable mechanisms of a level file: laser fences and their buttons,
+// gates and their buttons, the goal lock and the splash of water (cannons: Cannons.cpp). Each
+// is built with its colliders, its components, the animations its triggers play and its look,
+// so that a first-time player reads it: beams that glow and flicker, buttons that press down,
+// gates that sink into the floor, water that splashes.
 #include <cmath>
 #include <string>
 
 #include "art/BoardTextures.h"
-#include "ball/Billboard.h"
 #include "level/LevelConstants.h"
 #include "level/StageThemes.h"
-#include "mechanisms/AimToPlayer.h"
 #include "mechanisms/AttractorActivator.h"
 #include "mechanisms/ButtonPath.h"
 #include "mechanisms/ButtonPathDummy.h"
-#include "mechanisms/CannonBullet.h"
-#include "mechanisms/CannonController.h"
-#include "mechanisms/DestroyByTime.h"
 #include "mechanisms/DestroyByTimeNoAudio.h"
-#include "mechanisms/DisableAiming.h"
 #include "mechanisms/ElectricBarrierActivator.h"
 #include "mechanisms/GateOpener.h"
 #include "mechanisms/HoleLockOpener.h"
@@ -48,6 +42,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Textures.h"
 #include "scenes/LevelScene.h"
+#include "scenes/level/DeviceKit.h"
 #include "scenes/level/LevelParts.h"
 #include "settings/ObjectNames.h"
 
@@ -55,16 +50,9 @@ using namespace vx;
 using namespace LevelConstants;
 
 namespace LevelParts {
-namespace {
+namespace DeviceKit {
 
-constexpr float kFenceHeight = 0.62f;
-constexpr float kBeamThickness = 0.14f;
-constexpr float kGateThickness = 0.34f;
-constexpr float kPadRadius = 0.3f;
-constexpr float kGateSinkSeconds = 0.8f;
-
-MaterialPtr Mat(const char* name, Color color, Color emission = Color(0, 0, 0, 1),
-                float smoothness = 0.5f) {
+MaterialPtr Mat(const char* name, Color color, Color emission, float smoothness) {
     auto m = std::make_shared<Material>();
     m->name = name;
     m->color = color;
@@ -81,7 +69,7 @@ MaterialPtr Glowing(const char* name, Color color) {
 }
 
 SceneObject* Drawn(std::string_view name, SceneObject* parent, MeshPtr mesh, MaterialPtr mat,
-                   const Vector3& local = Vector3(0.0f), bool shadows = true) {
+                   const Vector3& local, bool shadows) {
     SceneObject* o = SceneObject::Create(std::string(name), parent);
     o->transform()->SetLocalPosition(local);
     auto* r = o->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
@@ -89,7 +77,7 @@ SceneObject* Drawn(std::string_view name, SceneObject* parent, MeshPtr mesh, Mat
     return o;
 }
 
-AudioSource* Sound(SceneObject* o, const char* clip, bool loop = false, float volume = 1.0f) {
+AudioSource* Sound(SceneObject* o, const char* clip, bool loop, float volume) {
     auto* a = o->AddComponent<AudioSource>();
     a->clip = SoundBank::Get(clip);
     a->loop = loop;
@@ -125,6 +113,18 @@ Template Burst(const char* name, int count, Color from, Color to, float speed, f
         return o;
     });
 }
+
+}  // namespace DeviceKit
+
+using namespace DeviceKit;
+
+namespace {
+
+constexpr float kFenceHeight = 0.62f;
+constexpr float kBeamThickness = 0.14f;
+constexpr float kGateThickness = 0.34f;
+constexpr float kPadRadius = 0.3f;
+constexpr float kGateSinkSeconds = 0.8f;
 
 // The flicker of a laser beam's light: its brightness wavers a few times a second.
 class BeamFlicker : public Component {
@@ -389,100 +389,6 @@ Animator* BuildGoalLid(const LevelData& level, SceneObject* board, bool withGate
     return anim;
 }
 
-// ---------------------------------------------------------------- cannons
-
-Template BulletTemplate() {
-    static const MeshPtr ball = Meshes::Sphere(0.12f, 16, 10);
-    static const MaterialPtr iron =
-        Mat("CannonBall", Color(0.25f, 0.22f, 0.2f), Color(0.9f, 0.35f, 0.05f), 0.8f);
-    const Template blast = Template("Explosion", [](SceneObject* parent) {
-        SceneObject* o = SceneObject::Create("Explosion", parent);
-        auto* ps = o->AddComponent<ParticleSystem>();
-        ps->burstCount = 40;
-        ps->startLifetime = 0.5f;
-        ps->lifetimeRandomness = 0.4f;
-        ps->startSpeed = 3.5f;
-        ps->speedRandomness = 0.6f;
-        ps->gravity = 2.0f;
-        ps->startColor = Color(1.0f, 0.85f, 0.35f, 1.0f);
-        ps->endColor = Color(1.0f, 0.25f, 0.05f, 0.0f);
-        ps->startSize = 0.3f;
-        ps->endSize = 0.05f;
-        ps->spread = 1.0f;
-        o->AddComponent<DestroyByTime>()->lifetime = 1.2f;
-        return o;
-    });
-    const Template puff = Burst("Puff", 14, Color(0.85f, 0.85f, 0.85f, 0.8f),
-                                Color(0.6f, 0.6f, 0.6f, 0.0f), 0.8f, -0.5f, false, 0.2f);
-    return Template("CannonBullet", [=](SceneObject* parent) {
-        SceneObject* o = SceneObject::Create("CannonBullet", parent);
-        auto* rb = o->AddComponent<RigidBody>();
-        rb->useGravity = false;
-        rb->mass = 1.0f;
-        o->AddComponent<SphereCollider>()->radius = 0.12f;
-        o->AddComponent<MeshRenderer>(ball, iron);
-        // A hot glow round it, so a shot reads against the wood from afar.
-        SceneObject* glow = SceneObject::Create("Glow", o);
-        auto* sr = glow->AddComponent<SpriteRenderer>();
-        sr->sprite = Textures::Glow(64);
-        sr->color = Color(1.0f, 0.45f, 0.1f, 0.85f);
-        sr->size = Vector2(0.6f);
-        sr->additive = true;
-        glow->AddComponent<Billboard>();
-        o->AddComponent<AudioSource>();
-        auto* b = o->AddComponent<CannonBullet>();
-        b->shotAudioClip = SoundBank::Get("cannon_shot");
-        b->explosionAudioClip = SoundBank::Get("explosion");
-        b->puffAudioClip = SoundBank::Get("puff");
-        b->explosion = blast;
-        b->puffPrefab = puff;
-        // One that flies off the board goes after a while.
-        o->AddComponent<DestroyByTimeNoAudio>()->lifetime = 15.0f;
-        return o;
-    });
-}
-
-void BuildCannon(const LevelData& level, const LevelMechanism& m, SceneObject* board) {
-    static const MaterialPtr iron =
-        Mat("CannonIron", Color(0.22f, 0.23f, 0.28f), Color(0, 0, 0, 1), 0.75f);
-    static const MaterialPtr brass =
-        Mat("CannonBrass", Color(0.85f, 0.62f, 0.25f), Color(0.1f, 0.06f, 0.0f), 0.8f);
-    static const MaterialPtr mouth = Glowing("CannonMouth", Color(1.0f, 0.45f, 0.1f, 0.8f));
-    const float floorY = level.At(m.cell) == Tile::Wall ? kWallHeight : 0.0f;
-    SceneObject* cannon = Make("Cannon", board, m.position + Vector3(0, floorY, 0));
-    auto* body = cannon->AddComponent<BoxCollider>();
-    body->size = Vector3(0.56f, 0.36f, 0.56f);
-    body->center = Vector3(0, 0.18f, 0);
-    cannon->AddComponent<MeshRenderer>(Meshes::Cylinder(0.3f, 0.2f, 24), iron);
-    Drawn("Ring", cannon, Meshes::Torus(0.3f, 0.03f, 24, 6), brass, Vector3(0, 0.2f, 0), false);
-
-    SceneObject* turret = SceneObject::Create("Turret", cannon);
-    turret->transform()->SetLocalPosition(Vector3(0, kBallRadius, 0));
-    turret->transform()->SetRotation(EulerDegrees(0.0f, YawOf(m.dir), 0.0f));
-    Drawn("Dome", turret, Meshes::Sphere(0.22f, 20, 12), iron);
-    SceneObject* barrel = SceneObject::Create("Barrel", turret);
-    const Quaternion lying = EulerDegrees(90.0f, 0.0f, 0.0f);
-    Drawn("Tube", barrel, Meshes::Cylinder(0.1f, 0.5f, 20), iron, Vector3(0, 0, 0.22f))
-        ->transform()
-        ->SetLocalRotation(lying);
-    Drawn("Lip", barrel, Meshes::Torus(0.1f, 0.03f, 20, 6), brass, Vector3(0, 0, 0.47f))
-        ->transform()
-        ->SetLocalRotation(lying);
-    Drawn("Mouth", barrel, Meshes::Disc(0.075f, 16), mouth, Vector3(0, 0, 0.475f), false)
-        ->transform()
-        ->SetLocalRotation(lying);
-    if (m.aim) turret->AddComponent<AimToPlayer>();
-    turret->AddComponent<DisableAiming>();
-    SceneObject* muzzle = SceneObject::Create("Muzzle", turret);
-    muzzle->transform()->SetLocalPosition(Vector3(0, 0, 0.62f));
-    auto* cc = muzzle->AddComponent<CannonController>();
-    cc->bullet = BulletTemplate();
-    cc->initialDelay = m.delay;
-    cc->fireRate = m.rate;
-    cc->bulletVelocity = m.speed;
-    cc->recoilBarrel = barrel->transform();
-}
-
 // ---------------------------------------------------------------- electric barriers
 
 // The barrier's live part (on while the object is active): solid cells that crackle and
@@ -578,10 +484,11 @@ SceneObject* BuildPlate(const LevelMechanism& m, SceneObject* parent, Color ligh
     static const MaterialPtr steel =
         Mat("Plate", Color(0.55f, 0.57f, 0.62f), Color(0, 0, 0, 1), 0.85f);
     SceneObject* o = Make("Plate", parent, m.position);
-    // Over the floor, clear of it, so only what rests on the plate holds it.
+    // Over the floor, clear of it, and low, so only what rests on the plate holds it: a
+    // cannon's shot flies over it (a shot holding the plate would keep a box from it).
     auto* zone = Trigger<BoxCollider>(o);
-    zone->size = Vector3(0.7f, 0.3f, 0.7f);
-    zone->center = Vector3(0, 0.2f, 0);
+    zone->size = Vector3(0.7f, 0.12f, 0.7f);
+    zone->center = Vector3(0, 0.11f, 0);
     Drawn("PlateTop", o, Meshes::ChamferedBox(Vector3(0.78f, 0.04f, 0.78f), 0.015f), steel,
           Vector3(0, 0.02f, 0), false);
     Drawn("PlateLight", o, Meshes::Box(Vector3(0.5f, 0.01f, 0.5f)),
