@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "AutoPlayFixture.h"
+#include "SavedGameFixture.h"
 #include "level/FallInHole.h"
 #include "level/LevelFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/RigidBody.h"
 #include "scenes/LevelScene.h"
 
-class BuiltLevelFixture : public AutoPlayFixture {
+class BuiltLevelFixture : public SavedGameFixture {
 protected:
     // Builds the text as scene "Level50" and waits out the count-in.
     void Play(const std::string& text) {
