@@ -37,7 +37,13 @@ bool PhysicsWorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0,
 }
 
 void PhysicsWorldImpl::CreateWorld() {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, laid
+    // out in advance (4 MB resident); a level has a few dozen at a time, and past its pool
+    // Bullet allocates each one.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     dispatcher->setDispatcherFlags(dispatcher->getDispatcherFlags() |
                                    btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);

@@ -169,6 +169,12 @@ GpuMesh* GpuCache::MeshFor(const MeshPtr& mesh) {
     g.count = static_cast<GLsizei>(m.indices.size());
     g.version = m.version();
     g.owner = mesh;
+    // The driver holds its own copy: keep the scratch for the small meshes that change
+    // (water, trails), not a large board's worth of it for the rest of the run.
+    constexpr size_t kKeptScratchVertices = 16384;
+    if (v.capacity() > kKeptScratchVertices) std::vector<GpuVertex>().swap(v);
+    if (chunkIndices_.capacity() > kKeptScratchVertices * 3)
+        std::vector<uint32_t>().swap(chunkIndices_);
     return &g;
 }
 
