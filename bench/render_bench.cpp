@@ -232,7 +232,7 @@ struct Paced {
     double cpuMsPerFrame = 0, cores = 0, p50Ms = 0, p95Ms = 0, maxMs = 0, fps = 0;
     int triangles = 0, drawCalls = 0;
     int stillLayerReused = 0, frames = 0;
-    double shadowRedrawPixels = 0;
+    double shadowRedrawPixels = 0, uiRedrawPixels = 0;
     double passMs[static_cast<int>(RenderPass::Count)] = {};  // a frame's mean, when timed
     double swapMs = 0;                                        // presenting the frame to the window
 };
@@ -252,6 +252,7 @@ Paced MeasurePaced(WindowHost& host, int frames) {
         presents.push_back(host.lastPresentedAt());
         reused += Renderer::LastStats().stillLayerReused > 0 ? 1 : 0;
         redraw += Renderer::LastStats().shadowRedrawPixels;
+        p.uiRedrawPixels += static_cast<double>(Renderer::LastStats().uiRedrawPixels) / frames;
         for (int k = 0; k < static_cast<int>(RenderPass::Count); ++k)
             p.passMs[k] += Renderer::LastStats().passMs[k] / frames;
         p.swapMs += host.lastPresentMs() / frames;
@@ -392,6 +393,8 @@ void PrintTargets() {
         std::printf("%-52s %-26s %d of %d frames, %.0f px a frame shaded again\n",
                     "frames drawn over the kept still layer", "", l.stillLayerReused, l.frames,
                     l.shadowRedrawPixels);
+        std::printf("%-52s %-26s %.0f px a frame\n", "UI drawn again (the rest kept in its layer)",
+                    "", l.uiRedrawPixels);
         std::printf("%-52s %-26s %.2f / %.2f ms (max %.1f)\n", "frame interval p50 / p95",
                     "p95 <= 17 ms", l.p50Ms, l.p95Ms, l.maxMs);
         std::printf("%-52s %-26s %.2f ms\n", "CPU per frame, empty scene", "<= 1 ms",

@@ -257,9 +257,10 @@ private:
     GLloc model_ = -1, lightViewProj_ = -1;
     GLname staticFbo_ = 0, staticTex_ = 0, frameFbo_ = 0, frameTex_ = 0, used_ = 0;
     uint64_t staticSignature_ = 0;
-    std::vector<const MeshItem*> still_, moving_;
-    // The still map read back in cells of kCell texels: each cell's deepest still surface
-    // (clip z), or kNone where the light meets nothing still.
+    std::vector<const MeshItem*> still_, moving_, stillReceivers_;
+    // The still surfaces (casting or receiving) seen from the light, read back in cells of
+    // kCell texels: each cell's deepest (clip z), or kNone where the light meets nothing
+    // still.
     static constexpr int kCell = 8;
     static constexpr float kNone = -2.0f;
     int cells_ = 0;
@@ -381,7 +382,11 @@ private:
     MeshPtr quad_;
 };
 
-// The UI's 2D items over the frame (Renderer::DrawOverlay).
+// The UI's 2D items over the frame (Renderer::DrawOverlay). They are drawn into a layer of
+// their own, premultiplied, and only where an item changed since the last frame (the
+// timer's digits, a button pressed); the layer is then blended over the frame in the tiles
+// the UI covers. A software rasteriser pays for every item drawn, so a frame whose UI
+// stands still costs one plain blend of its tiles.
 class OverlayPass {
 public:
     bool Initialize(std::string* error);
@@ -389,16 +394,39 @@ public:
     void Draw(GpuCache& cache, const std::vector<OverlayVertex>& vertices,
               const std::vector<uint32_t>& indices, const std::vector<OverlayItem>& items,
               const CoverageImage& coverage, RenderStats& stats);
+    // The layer is drawn whole at the next Draw.
+    void Forget() { layerValid_ = false; }
+    // Screen pixels of the layer drawn again in the last Draw.
+    int redrawnPixels() const { return redrawn_; }
+
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        int area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
+    };
 
 private:
     void UploadCoverage(const CoverageImage& coverage);
-    GLname program_ = 0;
+    bool EnsureLayer(int width, int height);
+    void DrawItems(GpuCache& cache, const std::vector<uint32_t>& indices,
+                   const std::vector<OverlayItem>& items, const std::vector<Box>& boxes,
+                   const Box* within, RenderStats& stats);
+    GLname program_ = 0, composite_ = 0;
     GLloc screen_ = -1, source_ = -1, tex_ = -1, shine_ = -1, shineColor_ = -1;
+    GLloc compositeScreen_ = -1, compositeLayer_ = -1;
     GLname vao_ = 0, vbo_ = 0, ebo_ = 0;
     GLname coverageTex_ = 0;
     const void* coverageKey_ = nullptr;
     uint64_t coverageVersion_ = 0;
     int coverageW_ = 0, coverageH_ = 0;
+    // The layer and what it holds: each item's signature and screen box, in order.
+    GLname layerFbo_ = 0, layerTex_ = 0;
+    int layerW_ = 0, layerH_ = 0;
+    bool layerValid_ = false;
+    bool layerUsable_ = true;
+    std::vector<uint64_t> keys_;
+    std::vector<Box> boxes_;
+    int redrawn_ = 0;
 };
 
 }  // namespace render

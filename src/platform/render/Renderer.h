@@ -77,6 +77,8 @@ struct RenderStats {
     int stillLayerRedrawn = 0;
     // Screen pixels of still surfaces shaded again under moving casters' shadows.
     int shadowRedrawPixels = 0;
+    // Screen pixels of the UI drawn again (the rest of it came from its layer as it was).
+    int uiRedrawPixels = 0;
     // Nothing was drawn: the frame is the empty one drawn before (no camera, no overlay),
     // which its target still holds, so it need not be presented again.
     bool unchanged = false;

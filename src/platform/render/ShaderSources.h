@@ -334,4 +334,13 @@ void main() {
 }
 )";
 
+// The UI's layer over the frame: already premultiplied, one texel a pixel.
+inline constexpr const char* kOverlayCompositeFragment = R"(#version 330 core
+out vec4 fragColor;
+uniform sampler2D uLayer;
+void main() {
+    fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 }  // namespace vx::shaders

@@ -93,6 +93,7 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
                      RenderStats& stats) {
     still_.clear();
     moving_.clear();
+    stillReceivers_.clear();
     if (!light.present || !light.shadows || res_ <= 0) return false;
 
     Bounds stillReceivers, allReceivers;
@@ -102,7 +103,10 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
         if (m.renderer->receiveShadows) {
             Bounds b = m.renderer->mesh->bounds().Transformed(m.model);
             allReceivers.Encapsulate(b);
-            if (isStill) stillReceivers.Encapsulate(b);
+            if (isStill) {
+                stillReceivers.Encapsulate(b);
+                stillReceivers_.push_back(&m);
+            }
         }
         if (IsShadowCaster(m)) (isStill ? still_ : moving_).push_back(&m);
     }
@@ -122,13 +126,19 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
 
     uint64_t signature = kHashStart;
     HashBytes(signature, &light.viewProj[0][0], sizeof(Matrix4));
-    for (const MeshItem* m : still_) {
-        const void* ids[2] = {m->renderer, m->renderer->mesh.get()};
-        HashBytes(signature, ids, sizeof ids);
-        uint64_t version = m->renderer->mesh->version();
-        HashBytes(signature, &version, sizeof version);
-        HashBytes(signature, &m->model[0][0], sizeof(Matrix4));
-    }
+    // The still casters, and the receivers: where a moving caster's shadow can land
+    // depends on them too.
+    auto hashItems = [&signature](const std::vector<const MeshItem*>& items) {
+        for (const MeshItem* m : items) {
+            const void* ids[2] = {m->renderer, m->renderer->mesh.get()};
+            HashBytes(signature, ids, sizeof ids);
+            uint64_t version = m->renderer->mesh->version();
+            HashBytes(signature, &version, sizeof version);
+            HashBytes(signature, &m->model[0][0], sizeof(Matrix4));
+        }
+    };
+    hashItems(still_);
+    hashItems(stillReceivers_);
 
     EnsureTargets();
     glViewport(0, 0, res_, res_);
@@ -146,8 +156,21 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
         glClear(GL_DEPTH_BUFFER_BIT);
         for (const MeshItem* m : still_) DrawCaster(*m, cache, stats);
         staticSignature_ = signature;
+        // The deepest still surface along each light texel, casting or not (a floor that
+        // casts no shadow still takes the ball's), drawn in the frame's map, which is made
+        // again from the still one before its next use.
         frameValid_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glClearDepth(0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        glDepthFunc(GL_GREATER);
+        for (const MeshItem* m : stillReceivers_) DrawCaster(*m, cache, stats);
+        for (const MeshItem* m : still_) DrawCaster(*m, cache, stats);
         ReadStillDepth(light.viewProj);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
     }
     used_ = staticTex_;
@@ -191,7 +214,7 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
 // reach without drawing the still scene again over all of it.
 void ShadowPass::ReadStillDepth(const Matrix4& viewProj) {
     std::vector<float> depth(static_cast<size_t>(res_) * res_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, res_, res_, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     cells_ = (res_ + kCell - 1) / kCell;
@@ -199,7 +222,7 @@ void ShadowPass::ReadStillDepth(const Matrix4& viewProj) {
     for (int y = 0; y < res_; ++y)
         for (int x = 0; x < res_; ++x) {
             const float d = depth[static_cast<size_t>(y) * res_ + x];
-            if (d >= 1.0f) continue;  // cleared: nothing still there
+            if (d <= 0.0f) continue;  // cleared: nothing still there
             float& cell = deepest_[static_cast<size_t>(y / kCell) * cells_ + x / kCell];
             cell = std::max(cell, d * 2.0f - 1.0f);
         }

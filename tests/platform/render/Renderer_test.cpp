@@ -433,6 +433,77 @@ TEST_F(RendererTest, EmptyFramesAreDrawnOnceUntilSomethingChanges) {
     Renderer::RemoveOverlay(overlay);
 }
 
+// The UI is kept in a layer of its own and drawn again only where an item changed: frame
+// after frame, with items moving, changing colour, appearing over others, going away and
+// clipped, every item shows where it is now and nothing where it was.
+TEST_F(RendererTest, OverlayItemsShowWhereTheyAreNowAndNothingWhereTheyWere) {
+    struct Quad {
+        int x0, y0, x1, y1;
+        Color color;
+        int clipX1 = 0;  // when set, clipped to x < clipX1
+    };
+    std::vector<Quad> quads;
+    const int overlay = Renderer::AddOverlay(50, [&](int, int) {
+        std::vector<OverlayVertex> v;
+        std::vector<uint32_t> idx;
+        std::vector<OverlayItem> items;
+        for (const Quad& q : quads) {
+            const uint32_t first = static_cast<uint32_t>(v.size());
+            for (const Vector2& p : {Vector2(q.x0, q.y0), Vector2(q.x1, q.y0), Vector2(q.x1, q.y1),
+                                     Vector2(q.x0, q.y1)})
+                v.push_back({p, {0, 0}, q.color, {0, 0}});
+            OverlayItem it;
+            it.firstIndex = static_cast<uint32_t>(idx.size());
+            it.indexCount = 6;
+            if (q.clipX1 > 0) {
+                it.clipped = true;
+                it.clip = Rect{0, 0, static_cast<float>(q.clipX1), static_cast<float>(kH)};
+            }
+            idx.insert(idx.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+            items.push_back(it);
+        }
+        if (items.empty()) return false;
+        Renderer::DrawOverlay(v, idx, items, CoverageImage{});
+        return true;
+    });
+    const Color red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1), yellow(1, 1, 0, 1);
+    struct Probe {
+        int x, y;
+        Rgb expect;
+    };
+    const Rgb none{3, 3, 9}, r{255, 0, 0}, g{0, 255, 0}, b{0, 0, 255}, y{255, 255, 0};
+    struct Step {
+        std::vector<Quad> quads;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Step> steps = {
+        {{{10, 10, 30, 30, red}, {50, 10, 70, 30, green}},
+         {{20, 20, r}, {60, 20, g}, {20, 60, none}}},
+        {{{10, 50, 30, 70, red}, {50, 10, 70, 30, green}},
+         {{20, 20, none}, {20, 60, r}, {60, 20, g}}},
+        {{{10, 50, 30, 70, red}, {50, 10, 70, 30, blue}}, {{60, 20, b}, {20, 60, r}}},
+        {{{10, 50, 30, 70, red}, {50, 10, 70, 30, blue}, {60, 20, 90, 40, yellow}},
+         {{55, 15, b}, {65, 25, y}, {85, 35, y}, {20, 60, r}}},
+        {{{10, 50, 30, 70, red}, {50, 10, 70, 30, blue}}, {{65, 25, b}, {85, 35, none}}},
+        {{{10, 50, 30, 70, red, 20}, {50, 10, 70, 30, blue}},
+         {{15, 60, r}, {25, 60, none}, {65, 25, b}}},
+        {{{50, 10, 70, 30, blue}}, {{15, 60, none}, {65, 25, b}}},
+    };
+    int n = 0;
+    for (const Step& st : steps) {
+        ++n;
+        quads = st.quads;
+        Draw();
+        for (const Probe& p : st.probes) {
+            const Rgb c = Pixel(p.x, p.y);
+            EXPECT_NEAR(c.r, p.expect.r, 3) << "frame " << n << " at " << p.x << "," << p.y;
+            EXPECT_NEAR(c.g, p.expect.g, 3) << "frame " << n << " at " << p.x << "," << p.y;
+            EXPECT_NEAR(c.b, p.expect.b, 3) << "frame " << n << " at " << p.x << "," << p.y;
+        }
+    }
+    Renderer::RemoveOverlay(overlay);
+}
+
 // The still layer changes how a frame is made, never what it shows: frame after frame, with
 // a ball rolling and casting its shadow over still floor and walls, a spinning block, a
 // wall whose colour changes in place, a ball that stops (and joins the still scene) and a
@@ -442,9 +513,11 @@ TEST_F(RendererTest, FramesOverTheStillLayerEqualFramesDrawnWhole) {
     cam->clearFlags = CameraClearFlags::Skybox;
     MakeLight(Vector3(0.5f, -1.0f, 0.3f));
     // The floor is one large mesh, as a merged board is: under moving shadows only its
-    // parts near them are drawn again.
+    // parts near them are drawn again. Like a board's floor it casts no shadow, but takes
+    // them.
     SceneObject* floor = SceneObject::Create("Floor");
-    floor->AddComponent<MeshRenderer>(Meshes::Plane(10, 8, 30, 24), Plain(Color(0.8f, 0.7f, 0.5f)));
+    floor->AddComponent<MeshRenderer>(Meshes::Plane(10, 8, 30, 24), Plain(Color(0.8f, 0.7f, 0.5f)))
+        ->castShadows = false;
     auto wallLook = Plain(Color(0.3f, 0.3f, 0.8f));
     MakeBox(Vector3(0, 0.5f, 3.5f), Vector3(10, 1.0f, 0.5f), wallLook);
     MakeBox(Vector3(-4.5f, 0.5f, 0), Vector3(0.5f, 1.0f, 7), Plain(Color(0.6f, 0.2f, 0.2f)));
