@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 
+#include "HeadlessPlay.h"
 #include "level/LevelFile.h"
 #include "mechanisms/MovingPlatform.h"
 #include "platform/app/HeadlessHost.h"
@@ -260,11 +261,7 @@ void Register() {
     }
 }
 
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::CpuSeconds;
 
 // The shipped level with the most objects once built.
 int BusiestLevel() {
@@ -284,29 +281,28 @@ int BusiestLevel() {
     return best;
 }
 
-// 60 s of game time at 60 frames a second with the ball rolling: simulated seconds per
-// second of wall time and per second of CPU time (the wall figure suffers from a loaded
-// machine, the CPU figure less so).
+// The automated player's clear of the level played back headless (HeadlessPlay.h): its frames'
+// real time per second of wall and of CPU time, the best of three (the wall figure suffers
+// from a loaded machine, the CPU figure less so). A steady tilt measured nothing like play:
+// the ball soon fell, and the frames after a fall, with the game stopped, cost next to nothing.
 void PrintPlaySpeed(int level, const char* what) {
     Setup();
-    Engine::Get().Reset();
-    SceneManager::LoadScene(SceneName(level));
-    size_t objects = SceneManager::ActiveScene().objectCount();
-    HeadlessHost host;
-    host.RunRealSeconds(3.6);
-    Input::FeedDeviceType(DeviceType::Handheld);
-    Input::FeedAcceleration({0.1f, 0.05f, -1.0f});
-    double cpu0 = CpuSeconds();
-    auto t0 = std::chrono::steady_clock::now();
-    host.RunGameSeconds(60.0);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    double cpu = CpuSeconds() - cpu0;
+    const auto run = bench::RecordClear(level);
+    if (!run) {
+        std::printf("headless play, Level%d (%s): the automated player does not clear it\n", level,
+                    what);
+        return;
+    }
+    bench::PlaySpeed best;
+    for (int i = 0; i < 3; ++i) {
+        const bench::PlaySpeed s = bench::PlayBack(run);
+        if (s.ran && (!best.ran || s.cpu < best.cpu)) best = s;
+    }
     std::printf(
-        "headless play, Level%d (%s, %zu objects): 60 s of game time in %.3f s wall, %.3f s CPU "
-        "= %.0fx real time by wall, %.0fx by CPU (target >= 2000x)\n",
-        level, what, objects, wall, cpu, 60.0 / wall, 60.0 / cpu);
-    Engine::Get().Reset();
-    Input::Reset();
+        "headless play, Level%d (%s, %zu objects): the automated clear, %.1f s of frames in %.3f s "
+        "wall, %.3f s CPU = %.0fx real time by wall, %.0fx by CPU (target >= 2000x)%s\n",
+        level, what, best.objects, best.seconds, best.wall, best.cpu, best.byWall(), best.byCpu(),
+        best.sameEnd ? "" : " (did NOT reach its recorded end)");
 }
 
 // Board builds, best of a few runs, next to the target, with the vertices drawn.

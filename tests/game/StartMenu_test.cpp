@@ -225,7 +225,9 @@ TEST_F(StartMenuTest, EraseSetsEveryKeyBackAndKeepsAchievements) {
     Store().SetInt(SavedKeys::Level(3), 1);
     Store().SetFloat(SavedKeys::CalibrationX, 0.3f);
     Store().SetInt(SavedKeys::Music, 0);
-    MusicManager* oldPlayer = MusicManager::Instance();
+    // Held by a weak handle: a fresh player may well be made where the old one was freed.
+    Ref<MusicManager> oldPlayer(MusicManager::Instance());
+    ASSERT_TRUE(oldPlayer);
 
     Click("ButtonSettings");
     Click("ButtonResetGameProgress");
@@ -242,7 +244,7 @@ TEST_F(StartMenuTest, EraseSetsEveryKeyBackAndKeepsAchievements) {
     Seconds(3.0);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "StartMenu");
     ASSERT_NE(MusicManager::Instance(), nullptr);
-    EXPECT_NE(MusicManager::Instance(), oldPlayer) << "a fresh music player";
+    EXPECT_FALSE(oldPlayer) << "a fresh music player: the old one went";
     EXPECT_TRUE(account->Achievement(GPGSIds::achievement_curious_player)->unlocked);
     GameServices::SetInstance(nullptr);
     std::filesystem::remove(gsFile);

@@ -123,26 +123,32 @@ bool AnimationClip::Read(const Track& track, const SceneObject& target, Vector3&
     return false;
 }
 
+// A value already in place is not written again: a clip that holds its last key writes the
+// same values every frame, and each write would mark the object moved (physics syncs it, a
+// canvas lays out again) for nothing.
 bool AnimationClip::Write(const Track& track, SceneObject& target, const Vector3& v) {
     Transform* t = target.transform();
     RectTransform* rt = target.rectTransform();
     switch (track.property) {
         case AnimatedProperty::LocalPosition:
-            t->SetLocalPosition(v);
+            if (t->localPosition() != v) t->SetLocalPosition(v);
             return true;
         case AnimatedProperty::LocalScale:
-            t->SetLocalScale(v);
+            if (t->localScale() != v) t->SetLocalScale(v);
             return true;
-        case AnimatedProperty::LocalEulerAngles:
-            t->SetLocalEulerAngles(v);
+        case AnimatedProperty::LocalEulerAngles: {
+            // As SetLocalEulerAngles would store it.
+            if (t->localRotation() != glm::normalize(EulerDegrees(v))) t->SetLocalEulerAngles(v);
             return true;
+        }
         case AnimatedProperty::AnchoredPosition:
             if (!rt) return false;
-            rt->SetAnchoredPosition(Vector2(v.x, v.y));
+            if (rt->anchoredPosition != Vector2(v.x, v.y))
+                rt->SetAnchoredPosition(Vector2(v.x, v.y));
             return true;
         case AnimatedProperty::SizeDelta:
             if (!rt) return false;
-            rt->SetSizeDelta(Vector2(v.x, v.y));
+            if (rt->sizeDelta != Vector2(v.x, v.y)) rt->SetSizeDelta(Vector2(v.x, v.y));
             return true;
         case AnimatedProperty::Active:
             target.SetActive(v.x >= 0.5f);

@@ -216,7 +216,12 @@ int RunMain(int argc, char** argv, const GameSetup& game) {
 
     if (game.customRun) {
         int code = game.customRun(cl.rest);
-        if (code >= 0) return code;
+        if (code >= 0) {
+            // The scene left standing goes now, while the modules it leaves are still there:
+            // at exit their lists may already be gone (a replay check crashed there).
+            Engine::Get().Reset();
+            return code;
+        }
     }
     WindowOptions window;
     std::string windowError;

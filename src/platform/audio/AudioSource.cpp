@@ -177,6 +177,8 @@ int AudioSource::ActiveOneShots() const {
 }
 
 void AudioSource::SyncOutput() {
+    // Most sources of a level are silent most of the time (and every one is listed).
+    if (!playing_ && !voice_ && !voicePending_ && shots_.empty()) return;
     const double now = Time::realtimeSinceStartup;
     // A change of the mixer's pitch since the last frame starts a new stretch.
     if (playing_ && !paused_ && EffectivePitch() != rate_) Rebase();

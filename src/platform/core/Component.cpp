@@ -25,7 +25,7 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (object_ && object_->transform()->AsRect()) Transform::NoteLayoutChange();
-    if (value) Engine::Get().NoteStartDue();
+    if (value) Engine::Get().NoteEnabled(this);
     if (!object_ || !awakened_ || !object_->activeInHierarchy() || IsDestroying()) return;
     if (value && !enableCalled_) {
         enableCalled_ = true;

@@ -50,11 +50,28 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
 
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnCollisionStay(const Collision& /*collision*/) {}
-    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // The contact hooks left as they are here note so too, and physics events pass this
+    // component by from then on.
+    enum ContactHook {
+        kTriggerEnterHook,
+        kTriggerExitHook,
+        kCollisionEnterHook,
+        kCollisionStayHook,
+        kCollisionExitHook
+    };
+    virtual void OnTriggerEnter(Collider& /*other*/) { noContactHook_ |= 1u << kTriggerEnterHook; }
+    virtual void OnTriggerExit(Collider& /*other*/) { noContactHook_ |= 1u << kTriggerExitHook; }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {
+        noContactHook_ |= 1u << kCollisionEnterHook;
+    }
+    virtual void OnCollisionStay(const Collision& /*collision*/) {
+        noContactHook_ |= 1u << kCollisionStayHook;
+    }
+    virtual void OnCollisionExit(const Collision& /*collision*/) {
+        noContactHook_ |= 1u << kCollisionExitHook;
+    }
+    // False once the hook has shown itself to be the base's.
+    bool MayHandle(ContactHook hook) const { return !((noContactHook_ >> hook) & 1u); }
 
     virtual void OnPointerDown(PointerEventData& /*e*/) {}
     virtual void OnPointerUp(PointerEventData& /*e*/) {}
@@ -149,8 +166,13 @@ private:
     size_t registryIndex_ = SIZE_MAX;
     unsigned roles_ = 0;
     unsigned notOverridden_ = 0;  // FrameHook bits of base hooks that ran
+    unsigned noContactHook_ = 0;  // ContactHook bits of base hooks that ran
+    // Where the component sits in each hook's list: an index, kPendingSlot (on the list of
+    // those to merge in, see Engine::HookList), or kNoSlot (not listed).
     uint32_t hookSlot_[kFrameHookCount] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
     static constexpr uint32_t kNoSlot = UINT32_MAX;
+    static constexpr uint32_t kPendingSlot = UINT32_MAX - 1;
+    uint64_t order_ = 0;  // registration order: the order hooks are called in
     std::vector<NamedOperation> operations_;
     std::vector<FieldAccess> fields_;
 };

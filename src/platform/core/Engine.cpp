@@ -50,11 +50,15 @@ void Engine::RemoveHook(int id) {
 
 void Engine::RunHooks(Phase phase) {
     // A hook may add or remove hooks (the first tween made by an animation event), so run
-    // copies.
-    std::vector<std::function<void()>> due;
+    // copies. A hook may also run hooks itself (a reset from inside a frame): a buffer for
+    // each depth, kept from call to call, so a frame allocates nothing here.
+    if (hookDepth_ == hookScratch_.size()) hookScratch_.emplace_back();
+    std::vector<std::function<void()>>& due = hookScratch_[hookDepth_++];
     for (auto& h : hooks_)
         if (h.phase == phase) due.push_back(h.fn);
     for (auto& fn : due) fn();
+    due.clear();
+    --hookDepth_;
 }
 
 // ---------------------------------------------------------------- objects
@@ -103,8 +107,10 @@ void Engine::MoveObjectTree(SceneObject* root, Scene* target) {
         target->AddRoot(root);
     }
     for (SceneObject* o : tree)
-        for (auto& c : o->components_)
+        for (auto& c : o->components_) {
+            Relist(c.get());  // its new scene may be loaded where the old was not
             if (!c->awakened_) AwakeAndEnable(c.get());
+        }
 }
 
 void Engine::DontDestroyOnLoad(SceneObject* object) {
@@ -115,6 +121,7 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
 
 void Engine::Register(Component* c) {
     c->registryIndex_ = registry_.size();
+    c->order_ = nextOrder_++;
     registry_.push_back(c);
     AddToHookLists(c);
     startDue_ = true;
@@ -129,37 +136,84 @@ void Engine::Unregister(Component* c) {
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) DropFromHookList(c, hook);
 }
 
+// Whether a hook's list is where the component belongs while it runs.
+bool Engine::Listed(const Component* c, int hook) {
+    return hook == Component::kStartHook ? !c->started_ : !((c->notOverridden_ >> hook) & 1u);
+}
+
+// The newest component comes last: appending keeps the lists in registration order.
 void Engine::AddToHookLists(Component* c) {
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
-        if (hook == Component::kStartHook ? c->started_ : (c->notOverridden_ >> hook) & 1u)
-            continue;
+        if (!Listed(c, hook)) continue;
         auto& items = hookLists_[hook].items;
         c->hookSlot_[hook] = static_cast<uint32_t>(items.size());
         items.push_back(c);
     }
 }
 
+void Engine::Relist(Component* c) {
+    if (c->registryIndex_ == SIZE_MAX) return;  // gone from the engine
+    for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
+        if (c->hookSlot_[hook] != Component::kNoSlot || !Listed(c, hook)) continue;
+        HookList& list = hookLists_[hook];
+        auto at =
+            std::lower_bound(list.pending.begin(), list.pending.end(), c->order_,
+                             [](const Pending& p, uint64_t order) { return p.order < order; });
+        list.pending.insert(at, Pending{c->order_, c});
+        c->hookSlot_[hook] = Component::kPendingSlot;
+        list.dirty = true;
+    }
+}
+
 void Engine::DropFromHookList(Component* c, int hook) {
     uint32_t& slot = c->hookSlot_[hook];
     HookList& list = hookLists_[hook];
-    if (slot < list.items.size() && list.items[slot] == c) {
+    if (slot == Component::kPendingSlot) {
+        auto at =
+            std::lower_bound(list.pending.begin(), list.pending.end(), c->order_,
+                             [](const Pending& p, uint64_t order) { return p.order < order; });
+        for (; at != list.pending.end() && at->order == c->order_; ++at)
+            if (at->c == c) at->c = nullptr;
+        list.dirty = true;
+    } else if (slot < list.items.size() && list.items[slot] == c) {
         list.items[slot] = nullptr;
         list.dirty = true;
     }
     slot = Component::kNoSlot;
 }
 
+// Drops the null slots and merges the pending components in, keeping registration order.
 void Engine::CompactHookLists() {
     for (int hook = 0; hook < Component::kFrameHookCount; ++hook) {
         HookList& list = hookLists_[hook];
         if (!list.dirty) continue;
-        size_t w = 0;
-        for (Component* c : list.items) {
-            if (!c) continue;
-            c->hookSlot_[hook] = static_cast<uint32_t>(w);
-            list.items[w++] = c;
+        if (list.pending.empty()) {
+            size_t w = 0;
+            for (Component* c : list.items) {
+                if (!c) continue;
+                c->hookSlot_[hook] = static_cast<uint32_t>(w);
+                list.items[w++] = c;
+            }
+            list.items.resize(w);
+        } else {
+            std::vector<Component*> merged;
+            merged.reserve(list.items.size() + list.pending.size());
+            size_t p = 0;
+            auto takePending = [&](uint64_t before) {
+                for (; p < list.pending.size() && list.pending[p].order < before; ++p)
+                    if (Component* c = list.pending[p].c) merged.push_back(c);
+            };
+            for (Component* c : list.items) {
+                if (!c) continue;
+                takePending(c->order_);
+                merged.push_back(c);
+            }
+            takePending(UINT64_MAX);
+            for (size_t i = 0; i < merged.size(); ++i)
+                merged[i]->hookSlot_[hook] = static_cast<uint32_t>(i);
+            list.items = std::move(merged);
+            list.pending.clear();
         }
-        list.items.resize(w);
         list.dirty = false;
     }
 }
@@ -173,6 +227,7 @@ void Engine::AwakeAndEnable(Component* c) {
     SceneObject* o = c->object_;
     Scene* s = o->scene_;
     startDue_ = true;
+    Relist(c);  // whatever it was waiting for may have come
     if (c->IsDestroying()) return;
     if (!s->loaded_ || buildDepth_ > 0) {
         s->pendingAwake_.push_back(Ref<Component>(c));
@@ -490,17 +545,50 @@ void Engine::ResumeDue() {
 
 // ---------------------------------------------------------------- frame
 
-// Components added meanwhile wait for the next pass, as they would in the registry.
+// In registration order, the listed components with the pending ones in their places: one
+// that comes back during the pass is called in it when its place is still ahead, as it would
+// be had it never left. Components added meanwhile wait for the next pass.
 template <class Fn>
 void Engine::ForEachRunningIn(int hook, Fn&& fn) {
-    auto& items = hookLists_[hook].items;
-    size_t n = items.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = items[i];
-        if (!Runs(c) || !c->awakened_) continue;
+    HookList& list = hookLists_[hook];
+    const size_t n = list.items.size();
+    const uint64_t limit = nextOrder_;
+    uint64_t passed = 0;  // the order of the last component reached
+    size_t i = 0;
+    for (;;) {
+        Component* c = nullptr;
+        if (list.pending.empty()) {
+            if (i >= n) break;
+            c = list.items[i++];
+            if (!c) continue;
+        } else {
+            auto p =
+                std::upper_bound(list.pending.begin(), list.pending.end(), passed,
+                                 [](uint64_t order, const Pending& e) { return order < e.order; });
+            while (p != list.pending.end() && !p->c) ++p;
+            Component* next = i < n ? list.items[i] : nullptr;
+            if (i < n && !next) {
+                ++i;
+                continue;
+            }
+            const bool fromPending =
+                p != list.pending.end() && p->order < limit && (!next || p->order < next->order_);
+            if (fromPending) {
+                c = p->c;
+            } else if (next) {
+                c = next;
+                ++i;
+            } else {
+                break;
+            }
+        }
+        passed = c->order_;
+        if (!Runs(c) || !c->awakened_) {
+            DropFromHookList(c, hook);  // until Relist
+            continue;
+        }
         fn(c);
-        if (hook == Component::kStartHook ? c->started_ : (c->notOverridden_ >> hook) & 1u)
-            DropFromHookList(c, hook);
+        if (!Listed(c, hook)) DropFromHookList(c, hook);
     }
 }
 
@@ -682,6 +770,7 @@ void Engine::Reset() {
     registry_.clear();
     registryDirty_ = false;
     for (HookList& list : hookLists_) list = HookList{};
+    nextOrder_ = 1;
     fixedAccumulator_ = 0.0;
     frameDriver_ = nullptr;
     Time::ResetClocks();

@@ -11,6 +11,7 @@
 //   7. render hooks, OnPostRender, end-of-frame sequence steps;
 //   8. destroy what was destroyed; scene loads and activations.
 // Hosts (headless and windowed) only call Frame with the real time that passed.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +91,11 @@ public:
     // start pass walks the list of those (otherwise it is skipped, the list holding mostly
     // components of inactive objects).
     void NoteStartDue() { startDue_ = true; }
+    // A component was enabled: it goes back on the lists of the hooks it runs.
+    void NoteEnabled(Component* c) {
+        startDue_ = true;
+        Relist(c);
+    }
     void OnActivationChanged(SceneObject* o, bool nowActive);
     SequenceId StartSequence(Component* owner, TimedSequence seq);
     void StopSequence(SequenceId id);
@@ -150,19 +156,33 @@ private:
     bool registryDirty_ = false;
     // Per frame hook, the components it is called on, in registration order: the ones not
     // started yet for Start, the ones that have not shown the hook to be the base's for the
-    // others. Null slots are left by components that went or dropped out.
+    // others. A component found not to run (its object inactive, itself disabled, its scene
+    // not loaded) leaves the list until something may make it run again (Relist): a level's
+    // hidden panels cost nothing per frame. Those that come back wait in `pending`, in
+    // order, merged in at the end of the frame; a pass takes them in their place. Null
+    // slots are left by components that went or dropped out.
+    struct Pending {
+        uint64_t order;
+        Component* c;
+    };
     struct HookList {
         std::vector<Component*> items;
+        std::vector<Pending> pending;
         bool dirty = false;
     };
     HookList hookLists_[Component::kFrameHookCount];
+    uint64_t nextOrder_ = 1;
+    static bool Listed(const Component* c, int hook);
     void AddToHookLists(Component* c);
+    void Relist(Component* c);
     void DropFromHookList(Component* c, int hook);
     void CompactHookLists();
     template <class Fn>
     void ForEachRunningIn(int hook, Fn&& fn);
     void StartPending();
     std::vector<Hook> hooks_;
+    std::deque<std::vector<std::function<void()>>> hookScratch_;  // by RunHooks depth
+    size_t hookDepth_ = 0;
     int nextHookId_ = 1;
     std::vector<SequenceEntry> sequences_;
     uint64_t nextSequenceId_ = 1;

@@ -152,11 +152,10 @@ void Transform::ListWatched() {
             if (c->watchedBelow_) c->ListWatched();
 }
 
-std::vector<Transform*> Transform::TakeChanged() {
-    std::vector<Transform*> out = std::move(ChangedList());
-    ChangedList().clear();
+void Transform::TakeChanged(std::vector<Transform*>& out) {
+    out.clear();
+    std::swap(out, ChangedList());  // both keep their room: a step allocates nothing
     for (Transform* t : out) t->listed_ = false;
-    return out;
 }
 
 // ---------------------------------------------------------------- matrices

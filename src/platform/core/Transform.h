@@ -99,8 +99,8 @@ public:
     void Watch();
     void Unwatch();
     bool watched() const { return watches_ > 0; }
-    // The watched transforms changed since the last call, each once.
-    static std::vector<Transform*> TakeChanged();
+    // The watched transforms changed since the last call, each once, into `out`.
+    static void TakeChanged(std::vector<Transform*>& out);
 
     // Grows with every change that can move a user interface's layout: a RectTransform
     // changed, a UI object made, destroyed, turned on or off, a component of one added or

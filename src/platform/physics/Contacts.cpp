@@ -111,6 +111,7 @@ void PhysicsWorldImpl::Events() {
             pc.a = swap ? c1->id : c0->id;
             pc.b = swap ? c0->id : c1->id;
             pc.trigger = trigger;
+            pc.seq = static_cast<uint32_t>(found.size());
             pc.point.point = Vx((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             // Bullet's normal points from body 1 to body 0.
             pc.point.normal = Vx(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
@@ -118,23 +119,42 @@ void PhysicsWorldImpl::Events() {
             found.push_back(pc);
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const PairContact& x, const PairContact& y) {
-        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    // By pair, and in the order found within a pair (a stable sort that needs no buffer).
+    std::sort(found.begin(), found.end(), [](const PairContact& x, const PairContact& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.b != y.b) return x.b < y.b;
+        return x.seq < y.seq;
     });
-    std::vector<PairState> now;
+    // The pairs of this step go into the list of two steps ago, whose entries keep the room
+    // of their contact lists.
+    std::vector<PairState>& now = nextPairs;
+    size_t used = 0;
     for (auto& pc : found) {
-        if (now.empty() || now.back().a != pc.a || now.back().b != pc.b)
-            now.push_back(PairState{pc.a, pc.b, pc.trigger, {}});
-        now.back().contacts.push_back(pc.point);
+        if (used == 0 || now[used - 1].a != pc.a || now[used - 1].b != pc.b) {
+            if (used == now.size()) now.emplace_back();
+            PairState& p = now[used++];
+            p.a = pc.a;
+            p.b = pc.b;
+            p.trigger = pc.trigger;
+            p.contacts.clear();
+        }
+        now[used - 1].contacts.push_back(pc.point);
     }
+    now.resize(used);
 
-    std::vector<ContactEvent> events;
+    // Triggers first, then contacts; each in pair order. Taken out of their members while
+    // dispatched: an event's handler may end pairs, whose exit events dispatch at once.
+    std::vector<ContactEvent> triggers = std::move(triggerEvents);
+    std::vector<ContactEvent> contacts = std::move(contactEvents);
+    triggers.clear();
+    contacts.clear();
     auto emit = [&](EventKind kind, const PairState& p) {
         ColliderEntry* a = FindCollider(p.a);
         ColliderEntry* b = FindCollider(p.b);
         if (!a || !b) return;
         if (kind == EventKind::CollisionStay && !Awake(*a) && !Awake(*b)) return;
-        events.push_back(MakeEvent(kind, *a, *b, p.contacts));
+        const bool trigger = kind == EventKind::TriggerEnter || kind == EventKind::TriggerExit;
+        (trigger ? triggers : contacts).push_back(MakeEvent(kind, *a, *b, p.contacts));
     };
     auto less = [](const PairState& x, const PairState& y) {
         return x.a != y.a ? x.a < y.a : x.b < y.b;
@@ -160,12 +180,13 @@ void PhysicsWorldImpl::Events() {
             }
         }
     }
-    pairs = std::move(now);
-    // Triggers first, then contacts; each in pair order.
-    std::stable_partition(events.begin(), events.end(), [](const ContactEvent& e) {
-        return e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
-    });
-    Dispatch(events);
+    std::swap(pairs, nextPairs);
+    Dispatch(triggers);
+    Dispatch(contacts);
+    triggers.clear();
+    contacts.clear();
+    triggerEvents = std::move(triggers);
+    contactEvents = std::move(contacts);
 }
 
 Collision PhysicsWorldImpl::MakeCollision(const ContactEvent& ev, bool toA) {
@@ -187,8 +208,30 @@ Collision PhysicsWorldImpl::MakeCollision(const ContactEvent& ev, bool toA) {
     return c;
 }
 
+namespace {
+Component::ContactHook HookOf(EventKind kind) {
+    switch (kind) {
+        case EventKind::TriggerEnter:
+            return Component::kTriggerEnterHook;
+        case EventKind::TriggerExit:
+            return Component::kTriggerExitHook;
+        case EventKind::CollisionEnter:
+            return Component::kCollisionEnterHook;
+        case EventKind::CollisionStay:
+            return Component::kCollisionStayHook;
+        case EventKind::CollisionExit:
+            break;
+    }
+    return Component::kCollisionExitHook;
+}
+}  // namespace
+
 void PhysicsWorldImpl::Dispatch(const std::vector<ContactEvent>& events) {
+    // A handler may end pairs, which dispatches their exits at once: a buffer each depth.
+    if (dispatchDepth == dispatchScratch.size()) dispatchScratch.emplace_back();
+    std::vector<Ref<Component>>& comps = dispatchScratch[dispatchDepth++];
     for (const ContactEvent& ev : events) {
+        const Component::ContactHook hook = HookOf(ev.kind);
         bool exit = ev.kind == EventKind::TriggerExit || ev.kind == EventKind::CollisionExit;
         for (int side = 0; side < 2; ++side) {
             Collider* a = ev.ca.get();
@@ -208,8 +251,11 @@ void PhysicsWorldImpl::Dispatch(const std::vector<ContactEvent>& events) {
                 if (!target || target->IsDestroying() || !target->activeInHierarchy() ||
                     !target->scene()->isLoaded())
                     continue;
-                std::vector<Ref<Component>> comps;
-                for (auto& c : target->components()) comps.emplace_back(c.get());
+                // Only those that may handle it; a component whose hook proves to be the
+                // base's is passed by from then on.
+                comps.clear();
+                for (auto& c : target->components())
+                    if (c->MayHandle(hook)) comps.emplace_back(c.get());
                 for (auto& ref : comps) {
                     Component* comp = ref.get();
                     if (!comp || comp->IsDestroying()) continue;
@@ -239,6 +285,8 @@ void PhysicsWorldImpl::Dispatch(const std::vector<ContactEvent>& events) {
             }
         }
     }
+    comps.clear();
+    --dispatchDepth;
 }
 
 }  // namespace vx::detail

@@ -79,9 +79,11 @@ void PhysicsWorldImpl::DestroyWorld() {
     movers.clear();
     moversDirty = false;
     batch = Batch{};
+    builtBatches.clear();
     retired.clear();
     retiredObjects.clear();
     pairs.clear();
+    nextPairs.clear();
     world.reset();
     solver.reset();
     broadphase.reset();
@@ -231,7 +233,8 @@ void PhysicsWorldImpl::ClearRetired() {
 // The colliders whose transforms (or a transform above) changed since the last call go on
 // the list to sync. A collider listed after the frame began was still where it stood then.
 void PhysicsWorldImpl::TakeMoved() {
-    for (Transform* t : Transform::TakeChanged()) {
+    Transform::TakeChanged(changed);
+    for (Transform* t : changed) {
         auto it = watchers.find(t);
         if (it == watchers.end()) continue;
         for (ColliderEntry* e : it->second) {
@@ -259,7 +262,8 @@ void PhysicsWorldImpl::Sync() {
     if (!world) CreateWorld();
     for (auto& b : bodies) SyncBody(*b);
     TakeMoved();
-    std::vector<ColliderEntry*> due;
+    std::vector<ColliderEntry*>& due = syncDue;
+    due.clear();
     if (attachDirty) {
         for (ColliderEntry* e : colliderOrder)
             if (e) due.push_back(e);
@@ -267,7 +271,7 @@ void PhysicsWorldImpl::Sync() {
         // Shape settings are plain fields: read them.
         for (ColliderEntry* e : colliderOrder)
             if (e && !e->queued && !(KeyOf(*e->collider) == e->key)) Queue(*e);
-        due = toSync;
+        due.assign(toSync.begin(), toSync.end());
         std::sort(due.begin(), due.end(),
                   [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
     }

@@ -45,7 +45,29 @@ std::vector<bool> CullShared(const std::vector<std::array<btVector3, N>>& faces)
     return keep;
 }
 
+bool SameTriangles(const std::vector<Triangle>& a, const std::vector<Triangle>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (size_t k = 0; k < 3; ++k)
+            if (a[i][k].x() != b[i][k].x() || a[i][k].y() != b[i][k].y() ||
+                a[i][k].z() != b[i][k].z())
+                return false;
+    return true;
+}
+
 }  // namespace
+
+// The mesh built from exactly these triangles, taken out of the kept ones, or null. The same
+// triangles build the same tree and edge table, so play goes on to the bit as if built anew.
+std::unique_ptr<TriangleMesh> PhysicsWorldImpl::BuiltBefore(const std::vector<Triangle>& tris) {
+    for (auto it = builtBatches.begin(); it != builtBatches.end(); ++it)
+        if (SameTriangles(it->triangles, tris)) {
+            std::unique_ptr<TriangleMesh> mesh = std::move(it->mesh);
+            builtBatches.erase(it);
+            return mesh;
+        }
+    return nullptr;
+}
 
 void PhysicsWorldImpl::RebuildBatch() {
     batch.dirty = false;
@@ -53,9 +75,14 @@ void PhysicsWorldImpl::RebuildBatch() {
         world->removeCollisionObject(batch.object.get());
         batch.object.reset();
     }
-    if (batch.mesh.mesh)
-        retiredMeshes.push_back(std::make_unique<TriangleMesh>(std::move(batch.mesh)));
+    if (batch.mesh.mesh) {
+        // Kept for a return to these triangles (nothing refers to it once its object is out).
+        if (builtBatches.size() >= kBuiltBatchesKept) builtBatches.erase(builtBatches.begin());
+        builtBatches.push_back(
+            {std::move(batch.triangles), std::make_unique<TriangleMesh>(std::move(batch.mesh))});
+    }
     batch.mesh = TriangleMesh{};
+    batch.triangles.clear();
     batch.owner.clear();
 
     std::vector<std::array<btVector3, 4>> quads;
@@ -93,7 +120,12 @@ void PhysicsWorldImpl::RebuildBatch() {
         out.push_back(tris[i]);
         batch.owner.push_back(triOwner[i]);
     }
-    if (!batch.mesh.Build(out)) return;
+    if (std::unique_ptr<TriangleMesh> kept = BuiltBefore(out)) {
+        batch.mesh = std::move(*kept);
+    } else if (!batch.mesh.Build(out)) {
+        return;
+    }
+    batch.triangles = std::move(out);
     batch.object = std::make_unique<btCollisionObject>();
     batch.object->setCollisionShape(batch.mesh.shape.get());
     batch.object->setUserPointer(&batch.info);

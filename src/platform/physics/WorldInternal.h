@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -179,6 +180,7 @@ struct BodyEntry {
 struct PairContact {
     uint64_t a = 0, b = 0;
     bool trigger = false;
+    uint32_t seq = 0;    // the order it was found in
     ContactPoint point;  // as seen from a
 };
 
@@ -240,6 +242,10 @@ struct PhysicsWorldImpl {
     bool colliderOrderHoles = false;
     std::unordered_map<const Transform*, std::vector<ColliderEntry*>> watchers;
     std::vector<ColliderEntry*> toSync;
+    // Kept from step to step for their room: the transforms taken as changed, the
+    // colliders a sync goes through.
+    std::vector<Transform*> changed;
+    std::vector<ColliderEntry*> syncDue;
     // Static colliders that have moved (kinematic standalone objects), by id.
     std::vector<ColliderEntry*> movers;
     bool moversDirty = false;
@@ -314,13 +320,24 @@ struct PhysicsWorldImpl {
 
     struct Batch {
         TriangleMesh mesh;
+        std::vector<Triangle> triangles;  // what mesh was built from
         std::unique_ptr<btCollisionObject> object;
         std::vector<uint64_t> owner;  // triangle -> collider id
         ObjectInfo info{ObjectInfo::Kind::Batch, nullptr, nullptr, false, false};
         bool dirty = false;
     } batch;
+    // Meshes of batches built before, newest last: a fence or barrier switched off and on
+    // again brings back a set of triangles the board had, and building the tree and the
+    // edge table again is the dear part (milliseconds inside one step on a large board).
+    struct BuiltBatch {
+        std::vector<Triangle> triangles;
+        std::unique_ptr<TriangleMesh> mesh;
+    };
+    std::vector<BuiltBatch> builtBatches;
+    static constexpr size_t kBuiltBatchesKept = 4;
 
     void RebuildBatch();
+    std::unique_ptr<TriangleMesh> BuiltBefore(const std::vector<Triangle>& triangles);
     static void AddBoxFaces(const Matrix4& m, const Vector3& center, const Vector3& size,
                             std::vector<std::array<btVector3, 4>>& quads);
     static void SmoothSeamContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0,
@@ -331,7 +348,13 @@ struct PhysicsWorldImpl {
     // ------------------------------------------------------------ contacts and events
 
     std::vector<PairState> pairs;  // by (a, b)
+    // Kept from step to step for their room: the pairs of the step before last, the points
+    // found, the events, and a dispatch's components at each depth.
+    std::vector<PairState> nextPairs;
     std::vector<PairContact> found;
+    std::vector<ContactEvent> triggerEvents, contactEvents;
+    std::deque<std::vector<Ref<Component>>> dispatchScratch;
+    size_t dispatchDepth = 0;
 
     ColliderEntry* Resolve(const btCollisionObject* o, int index);
     static bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,

@@ -121,24 +121,31 @@ std::vector<Canvas*> Canvas::AllActive() {
 // ---------------------------------------------------------------- layout
 
 struct CanvasUpdater {
+    // The rectangle children still there; layout makes and moves no objects, so the list
+    // is walked as it stands, without a copy.
+    static RectTransform* Kid(Transform* t) {
+        RectTransform* c = t->AsRect();
+        return c && !c->sceneObject()->IsDestroying() ? c : nullptr;
+    }
+
     static void Tree(RectTransform* rt) {
         const Vector2 size = rt->Size();
         const Vector2 pivot = rt->pivot;
-        std::vector<RectTransform*> kids;
-        for (Transform* t : rt->children())
-            if (RectTransform* c = t->AsRect(); c && !c->sceneObject()->IsDestroying())
-                kids.push_back(c);
-        for (RectTransform* c : kids) c->AdoptMovedLocalPosition(size, pivot);
-        for (RectTransform* c : kids) {
-            if (!c->sceneObject()->activeInHierarchy()) continue;
+        const std::vector<Transform*>& children = rt->children();
+        for (Transform* t : children)
+            if (RectTransform* c = Kid(t)) c->AdoptMovedLocalPosition(size, pivot);
+        for (Transform* t : children) {
+            RectTransform* c = Kid(t);
+            if (!c || !c->sceneObject()->activeInHierarchy()) continue;
             if (auto* fit = EnabledComponent<ContentSizeFitter>(c->sceneObject())) fit->Fit();
         }
         if (rt->sceneObject()->activeInHierarchy())
             if (auto* group = EnabledComponent<LayoutGroup>(rt->sceneObject())) group->SetLayout();
-        for (RectTransform* c : kids) {
-            c->WriteLocalPosition(size, pivot);
-            Tree(c);
-        }
+        for (Transform* t : children)
+            if (RectTransform* c = Kid(t)) {
+                c->WriteLocalPosition(size, pivot);
+                Tree(c);
+            }
     }
 
     static void Root(Canvas* canvas) {
@@ -161,8 +168,9 @@ Vector2 laidOutScreen{-1, -1};
 }  // namespace
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : AllActive())
-        if (c->isRootCanvas()) CanvasUpdater::Root(c);
+    auto& registry = Registry();
+    for (size_t i = 0; i < registry.size(); ++i)  // by index: nothing may hold an entry
+        if (Canvas* c = registry[i].canvas; Live(c) && c->isRootCanvas()) CanvasUpdater::Root(c);
     laidOutAt = Transform::layoutChanges();
     laidOutScreen = Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
 }
@@ -171,8 +179,10 @@ void Canvas::UpdateCanvasesIfChanged() {
     Vector2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
     bool changed = Transform::layoutChanges() != laidOutAt || screen != laidOutScreen;
     if (!changed)
-        for (Canvas* c : AllActive())
-            if (c->isRootCanvas() && c->ScaleFor(screen) != c->scale_) changed = true;
+        for (auto& r : Registry())
+            if (Live(r.canvas) && r.canvas->isRootCanvas() &&
+                r.canvas->ScaleFor(screen) != r.canvas->scale_)
+                changed = true;
     if (changed) ForceUpdateCanvases();
 }
 

@@ -53,6 +53,14 @@ namespace LayoutUtility {
 float GetMinSize(const RectTransform* rt, int axis) {
     return rt ? Size(rt, axis, Kind::Min) : 0;
 }
+bool ContentSizeIsRead(const SceneObject* object) {
+    constexpr unsigned kReaders = ui::kRole<LayoutGroup> | ui::kRole<ContentSizeFitter>;
+    for (const SceneObject* o = object; o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->roles() & kReaders) return true;
+    return false;
+}
+
 float GetPreferredSize(const RectTransform* rt, int axis) {
     return rt ? std::max(Size(rt, axis, Kind::Min), Size(rt, axis, Kind::Preferred)) : 0;
 }

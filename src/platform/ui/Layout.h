@@ -131,6 +131,9 @@ namespace LayoutUtility {
 float GetMinSize(const RectTransform* rect, int axis);
 float GetPreferredSize(const RectTransform* rect, int axis);
 float GetFlexibleSize(const RectTransform* rect, int axis);
+// Whether a layout reads this object's content size: a size fitter on it or a layout group
+// on it or above it (groups nest). A content change elsewhere moves no layout.
+bool ContentSizeIsRead(const SceneObject* object);
 }  // namespace LayoutUtility
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Layout.h"
 
 namespace vx {
 namespace {
@@ -280,7 +281,9 @@ void Text::SetText(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
     ++version_;
-    Transform::NoteLayoutChange();  // its preferred size may have changed
+    // Its preferred size may have changed, which matters where a layout reads it.
+    if (!sceneObject() || LayoutUtility::ContentSizeIsRead(sceneObject()))
+        Transform::NoteLayoutChange();
 }
 
 namespace {

@@ -118,6 +118,31 @@ TEST_F(AnimatorTest, TriggerMovesTheChildAlongTheClipAndEndsAtTheLastKey) {
     EXPECT_GE(b.animator->normalizedTime(), 1.0f);
 }
 
+// A clip that has reached its last key holds it without touching the object each frame (a
+// touch would have physics sync it and canvases lay out again), yet still puts the value back
+// when other code moves the object.
+TEST_F(AnimatorTest, HeldLastKeyLeavesTheObjectAloneUntilOtherCodeMovesIt) {
+    SceneObject* root = SceneObject::Create("Gate");
+    SceneObject* part = SceneObject::Create("Part", root);
+    auto sink = std::make_shared<AnimationClip>("Sink", 0.2f);
+    sink->LocalPosition("Part", {{0.0f, {0, 0, 0}}, {0.2f, {0, -1, 0}}});
+    sink->LocalEulerAngles("Part", {{0.0f, {0, 0, 0}}, {0.2f, {0, 90, 0}}});
+    auto* a = root->AddComponent<Animator>();
+    a->AddState("Sink", sink);
+    Step(30);
+    Transform* t = part->transform();
+    EXPECT_EQ(t->localPosition(), Vector3(0, -1, 0));
+    const uint64_t held = t->changeStamp();
+    Step(10);
+    EXPECT_EQ(t->changeStamp(), held) << "the held key is written once";
+
+    t->SetLocalPosition(Vector3(5, 5, 5));
+    t->SetLocalEulerAngles(Vector3(0, 10, 0));
+    Step();
+    EXPECT_EQ(t->localPosition(), Vector3(0, -1, 0));
+    EXPECT_EQ(t->localRotation(), glm::normalize(EulerDegrees(Vector3(0, 90, 0))));
+}
+
 TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionItFires) {
     Buttons b = MakeButtons();
     Step();

@@ -104,6 +104,80 @@ TEST_F(Lifecycle, FrameHooksReachOverridesInOrderEveryFrame) {
                                                "L.LateUpdate", "P.LateUpdate"}));
 }
 
+// A component switched off leaves the frame's work and comes back in its place among the
+// others: switched on again during a pass, it is called in that pass when its place is still
+// ahead, and from the next frame on when the pass is already past it.
+struct Switcher : Component {
+    std::string id;
+    std::function<void()> once;  // run from the next Update
+    void Update() override {
+        g_log.push_back(id + ".Update");
+        if (auto fn = std::move(once)) {
+            once = nullptr;
+            fn();
+        }
+    }
+};
+
+TEST_F(Lifecycle, SwitchedBackOnComponentsRunInTheirPlace) {
+    struct Case {
+        const char* name;
+        std::function<void(Switcher*, bool on)> set;
+    };
+    const Case cases[] = {
+        {"disabled", [](Switcher* s, bool on) { s->SetEnabled(on); }},
+        {"object off", [](Switcher* s, bool on) { s->sceneObject()->SetActive(on); }},
+        {"parent off", [](Switcher* s, bool on) { s->sceneObject()->parent()->SetActive(on); }},
+    };
+    using Log = std::vector<std::string>;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Get().Reset();
+        Switcher *a, *b, *z;
+        {
+            BuildScope build;
+            auto make = [](const char* id, SceneObject* parent) {
+                auto* s = SceneObject::Create(id, parent)->AddComponent<Switcher>();
+                s->id = id;
+                return s;
+            };
+            a = make("A", nullptr);
+            b = make("B", SceneObject::Create("holder"));
+            z = make("Z", nullptr);
+        }
+        Time::fixedDeltaTime = 1.0f;  // no fixed steps
+        Frame();
+        c.set(b, false);
+        for (int i = 0; i < 3; ++i) {
+            g_log.clear();
+            Frame();
+            EXPECT_EQ(g_log, (Log{"A.Update", "Z.Update"}));
+        }
+        a->once = [&] { c.set(b, true); };  // ahead of B's place
+        g_log.clear();
+        Frame();
+        EXPECT_EQ(g_log, (Log{"A.Update", "B.Update", "Z.Update"}));
+
+        c.set(b, false);
+        Frame();
+        z->once = [&] { c.set(b, true); };  // behind it
+        g_log.clear();
+        Frame();
+        EXPECT_EQ(g_log, (Log{"A.Update", "Z.Update"}));
+        g_log.clear();
+        Frame();
+        EXPECT_EQ(g_log, (Log{"A.Update", "B.Update", "Z.Update"})) << "in its place";
+        // Switched off and on again within one pass, it runs in its place once.
+        a->once = [&] {
+            c.set(b, false);
+            c.set(b, true);
+        };
+        g_log.clear();
+        Frame();
+        EXPECT_EQ(g_log, (Log{"A.Update", "B.Update", "Z.Update"}));
+    }
+}
+
 TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
     SceneObject* o;
     {
