@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"box-straight", 1, 0, 2}, Case{"box-turn", 2, 0, 2},
                       Case{"four-boxes", 4, 0, 2}, Case{"four-plates-ball", 3, 0, 2},
                       Case{"box-and-lock", 1, 0, 2}, Case{"cannon-aiming", 0, 0, 2},
-                      Case{"cannon-fixed", 0, 0, 2}, Case{"turn-gate", 0, 1, 2}),
+                      Case{"cannon-fixed", 0, 0, 2}, Case{"cannon-in-wall", 0, 0, 2},
+                      Case{"turn-gate", 0, 1, 2}),
     [](const auto& info) {
         std::string name = info.param.board;
         for (char& ch : name)
