@@ -18,6 +18,9 @@ inline constexpr float kStepHeight = 0.5f;
 inline constexpr int kMaxFloorLevel = 9;
 inline constexpr float kFallDetectorDepth = -4.0f;   // the "DetectorCaida" box's centre
 inline constexpr float kFallDetectorBorder = 40.0f;  // how far it reaches past the map
+// Boards up to this size show whole on a portrait screen; larger ones show a window about the
+// ball and the camera follows it.
+inline constexpr int kWholeBoardColumns = 11, kWholeBoardRows = 22;
 
 // The quarter-turn gate's bar: it lies across its cell and the two beside it, so turned
 // along a three-tile passage it leaves a tile free on each side.

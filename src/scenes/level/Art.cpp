@@ -39,8 +39,7 @@ constexpr float kBaseThickness = 0.3f;
 constexpr float kHoleRadius = 0.36f;
 constexpr float kWaterLevel = -0.11f;
 constexpr int kHoleSides = 24;
-// Boards up to this size show whole; larger ones show a window of this size about the ball.
-constexpr int kWholeBoardColumns = 11, kWholeBoardRows = 22;
+// A board larger than kWholeBoardColumns x kWholeBoardRows shows a window of this size.
 constexpr int kWindowColumns = 10, kWindowRows = 16;
 constexpr float kGoalBeamHeight = 0.8f * kWallHeight;
 
