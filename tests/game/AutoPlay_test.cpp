@@ -21,6 +21,7 @@
 
 #include "SavedGameFixture.h"
 #include "level/FallInHole.h"
+#include "level/LevelConstants.h"
 #include "level/LevelFile.h"
 #include "level/StageThemes.h"
 #include "platform/app/HeadlessHost.h"
@@ -95,13 +96,18 @@ TEST_P(ShippedLevel, NotFarEasierThanTheLevelTenBefore) {
         << "level " << n << " scores " << is << ", level " << n - 10 << " scored " << was;
 }
 
+// A board shows whole on the portrait screen with room round it, or is large enough that the
+// camera follows the ball. One just past the first size and not past the second would show
+// whole, its tiles too small to read.
 TEST_P(ShippedLevel, BoardFitsThePortraitCameraAndTheRouteKeepsItsMargin) {
     LevelFileResult loaded = LevelFile::Load(LevelFile::PathForLevel(GetParam()));
     ASSERT_TRUE(loaded.ok()) << loaded.error.ToString();
     const LevelData& level = *loaded.level;
-    EXPECT_LE(level.width, 9);
-    EXPECT_LE(level.height, 20);
-    EXPECT_GT(level.height, level.width);
+    const bool fits = level.width <= 9 && level.height <= 20 && level.height > level.width;
+    const bool follows = level.width > LevelConstants::kWholeBoardColumns ||
+                         level.height > LevelConstants::kWholeBoardRows;
+    EXPECT_TRUE(fits || follows) << level.width << " x " << level.height
+                                 << " neither fits the screen nor makes the camera follow";
 
     // With mechanisms the route comes in legs: to the buttons, rides on platforms, and the
     // last one through the coins into the goal.
