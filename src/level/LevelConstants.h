@@ -21,6 +21,9 @@ inline constexpr float kFallDetectorBorder = 40.0f;  // how far it reaches past 
 // Boards up to this size show whole on a portrait screen; larger ones show a window about the
 // ball and the camera follows it.
 inline constexpr int kWholeBoardColumns = 11, kWholeBoardRows = 22;
+inline constexpr bool ShowsWhole(int columns, int rows) {
+    return columns <= kWholeBoardColumns && rows <= kWholeBoardRows;
+}
 
 // The quarter-turn gate's bar: it lies across its cell and the two beside it, so turned
 // along a three-tile passage it leaves a tile free on each side.

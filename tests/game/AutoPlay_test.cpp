@@ -104,8 +104,7 @@ TEST_P(ShippedLevel, BoardFitsThePortraitCameraAndTheRouteKeepsItsMargin) {
     ASSERT_TRUE(loaded.ok()) << loaded.error.ToString();
     const LevelData& level = *loaded.level;
     const bool fits = level.width <= 9 && level.height <= 20 && level.height > level.width;
-    const bool follows = level.width > LevelConstants::kWholeBoardColumns ||
-                         level.height > LevelConstants::kWholeBoardRows;
+    const bool follows = !LevelConstants::ShowsWhole(level.width, level.height);
     EXPECT_TRUE(fits || follows) << level.width << " x " << level.height
                                  << " neither fits the screen nor makes the camera follow";
 

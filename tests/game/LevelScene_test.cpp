@@ -168,13 +168,15 @@ TEST_F(LevelScenes, HeadsUpDisplayFitsEveryScreenShape) {
 
 // The camera frames the board below the top bar on every screen shape: the level's name,
 // the chips and the pause button never lie over the board. Checked on the longest and the
-// widest shipped boards, with the power-up chip shown.
+// widest shipped boards that show whole (a larger one scrolls under the bar), with the
+// power-up chip shown.
 TEST_F(LevelScenes, BoardStaysBelowTheTopBarOnEveryScreenShape) {
     int longest = 0, widest = 0;
     float most = 0.0f, least = 1e9f;
     for (int n : LevelFile::ShippedLevels()) {
         LevelFileResult file = LevelFile::Load(LevelFile::PathForLevel(n));
         ASSERT_TRUE(file.ok()) << n;
+        if (!LevelConstants::ShowsWhole(file.level->width, file.level->height)) continue;
         const float ratio = static_cast<float>(file.level->height) / file.level->width;
         if (ratio > most) most = ratio, longest = n;
         if (ratio < least) least = ratio, widest = n;

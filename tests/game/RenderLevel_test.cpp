@@ -16,6 +16,7 @@
 
 #include "DisplayFixture.h"
 #include "level/FallInHole.h"
+#include "level/LevelConstants.h"
 #include "level/LevelFile.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/core/Application.h"
@@ -124,11 +125,17 @@ TEST_F(LevelDrawing, CameraFramesTheWholeBoardOfEveryLevel) {
         Camera* cam = Camera::main();
         ASSERT_NE(cam, nullptr);
         ASSERT_NE(Light::Main(), nullptr);
-        // Every corner of every cell that is not empty space, at floor and wall height.
+        // Every corner of every cell that is not empty space, at floor and wall height; on a
+        // board larger than the screen, of the cells round the ball that the camera's window
+        // about it shows.
+        const bool whole = LevelConstants::ShowsWhole(level.width, level.height);
         float top = 0, bottom = 1;
         for (int row = 0; row < level.height; ++row)
             for (int col = 0; col < level.width; ++col) {
                 if (level.At({col, row}) == Tile::Empty) continue;
+                if (!whole && (std::abs(col - level.ballStart.col) > 4 ||
+                               std::abs(row - level.ballStart.row) > 7))
+                    continue;
                 for (float dx : {-0.5f, 0.5f})
                     for (float dz : {-0.5f, 0.5f})
                         for (float y : {-0.44f, 0.6f}) {
@@ -143,7 +150,7 @@ TEST_F(LevelDrawing, CameraFramesTheWholeBoardOfEveryLevel) {
                         }
             }
         // The board fills most of the height of a long level's portrait screen.
-        if (level.height >= 2 * level.width) {
+        if (whole && level.height >= 2 * level.width) {
             EXPECT_GT(top - bottom, 0.7f);
         }
         // The start row is at the bottom of the screen, the goal's row above it.

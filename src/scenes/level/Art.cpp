@@ -589,7 +589,7 @@ SceneObject* DrawSkyLightAndCamera(const LevelData& level, SceneObject* ball) {
     auto* frame = camObj->AddComponent<FrameBounds>();
     // A board larger than a screen shows a window of it about the ball, and the rig follows
     // the ball; a smaller one shows whole.
-    const bool follow = level.width > kWholeBoardColumns || level.height > kWholeBoardRows;
+    const bool follow = !ShowsWhole(level.width, level.height);
     const float halfX =
         0.5f * static_cast<float>(follow ? std::min(level.width, kWindowColumns) : level.width);
     const float halfZ =
