@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -459,6 +460,7 @@ TEST(LevelFileShipped, TheShippedLevelsLoadAndHoldWhatTheyTeach) {
     const std::vector<int> shipped = LevelFile::ShippedLevels();
     ASSERT_GE(shipped.size(), 3u);
     EXPECT_EQ(LevelFile::FileNameForLevel(3), "level003.txt");
+    std::map<std::string, int> named;  // players tell levels apart by name
     for (int n : shipped) {
         const fs::path path = LevelFile::PathForLevel(n);
         EXPECT_EQ(path.filename(), LevelFile::FileNameForLevel(n));
@@ -467,6 +469,9 @@ TEST(LevelFileShipped, TheShippedLevelsLoadAndHoldWhatTheyTeach) {
         const LevelData& level = *r.level;
         EXPECT_EQ(level.number, n);
         EXPECT_FALSE(level.name.empty());
+        const auto [first, fresh] = named.emplace(level.name, n);
+        EXPECT_TRUE(fresh) << "levels " << first->second << " and " << n << " are both called "
+                           << level.name;
         EXPECT_GT(level.maxTimeFor3Stars, 0);
         EXPECT_GT(level.height, level.width) << "level " << n << " must fit a portrait screen";
         EXPECT_GT(level.totalCoins, 0);
