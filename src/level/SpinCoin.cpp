@@ -20,14 +20,26 @@ float CoinFace::RockFor(float spinDegrees, float rockDegrees) {
     return rockDegrees * std::sin(spinDegrees * Mathf::Deg2Rad);
 }
 
+CoinFace::~CoinFace() {
+    if (Transform* t = transform()) t->CancelDeferredRotation(this);
+}
+
 void CoinFace::LateUpdate() {
+    transform()->DeferRotation(this);
+}
+
+void CoinFace::OnDisable() {
+    transform()->ResolveDeferredRotation();
+}
+
+void CoinFace::ResolveRotation(Transform& t) {
     Camera* cam = Camera::main();
     if (!cam) return;
     float spin = 0.0f;
-    if (Transform* coin = transform()->parent()) {
+    if (Transform* coin = t.parent()) {
         const Vector3 f = coin->forward();
         spin = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
     }
-    transform()->LookAt(cam->transform()->position(), Vector3(0, 1, 0));
-    transform()->Rotate(Vector3(0, 1, 0), RockFor(spin, rockDegrees));
+    t.LookAt(cam->transform()->position(), Vector3(0, 1, 0));
+    t.Rotate(Vector3(0, 1, 0), RockFor(spin, rockDegrees));
 }

@@ -166,7 +166,14 @@ void Transform::DropCachedWorld() {
         if (c->cached_) c->DropCachedWorld();
 }
 
+void Transform::ResolveDeferred() const {
+    DeferredRotation* source = deferred_;
+    deferred_ = nullptr;  // before: the source reads this transform as it works
+    source->ResolveRotation(const_cast<Transform&>(*this));
+}
+
 const Matrix4& Transform::CachedWorldMatrix() const {
+    if (deferred_) ResolveDeferred();
     if (!(cached_ & kMatrix)) {
         Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
                         glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
@@ -198,6 +205,7 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
+    if (deferred_) ResolveDeferred();
     if (!parent_) {
         cached_ |= kRotation;  // also on a root, so that a change there reaches the children
         return localRotation_;
@@ -239,6 +247,7 @@ void Transform::Translate(const Vector3& delta, Space space) {
 }
 
 void Transform::Rotate(const Vector3& e, Space space) {
+    ResolveDeferredRotation();
     Quaternion q = EulerDegrees(e);
     if (space == Space::Self) {
         SetLocalRotation(localRotation_ * q);
@@ -248,6 +257,7 @@ void Transform::Rotate(const Vector3& e, Space space) {
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+    ResolveDeferredRotation();
     Quaternion q = AngleAxisDegrees(degrees, axis);
     if (space == Space::Self) {
         SetLocalRotation(localRotation_ * q);

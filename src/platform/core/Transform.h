@@ -11,9 +11,19 @@
 namespace vx {
 
 class RectTransform;
+class Transform;
 class SceneObject;
 
 enum class Space { Self, World };
+
+// What works a transform's rotation out when it is read (see Transform::DeferRotation).
+class DeferredRotation {
+public:
+    virtual void ResolveRotation(Transform& transform) = 0;
+
+protected:
+    ~DeferredRotation() = default;
+};
 
 class Transform : public Object {
 public:
@@ -47,8 +57,12 @@ public:
         localPosition_ = p;
         Touch();
     }
-    const Quaternion& localRotation() const { return localRotation_; }
+    const Quaternion& localRotation() const {
+        if (deferred_) ResolveDeferred();
+        return localRotation_;
+    }
     void SetLocalRotation(const Quaternion& q) {
+        deferred_ = nullptr;  // the rotation set wins over one not worked out yet
         localRotation_ = glm::normalize(q);
         Touch();
     }
@@ -57,7 +71,7 @@ public:
         localScale_ = s;
         Touch();
     }
-    Vector3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
+    Vector3 localEulerAngles() const { return ToEulerDegrees(localRotation()); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(EulerDegrees(e)); }
 
     // World pose.
@@ -91,7 +105,26 @@ public:
 
     // Grows on every change of this transform's local pose or parent; systems that
     // mirror transforms (physics, rendering) compare it to skip work.
-    uint64_t changeStamp() const { return changeStamp_; }
+    uint64_t changeStamp() const {
+        if (deferred_) ResolveDeferred();
+        return changeStamp_;
+    }
+
+    // A rotation worked out only once something needs it: a billboard turns to the camera
+    // when a frame is drawn or code asks, not every frame of a headless run that draws
+    // nothing. Until then the first read of this transform's rotation, matrix or change
+    // stamp, or of a world value of a transform below it, calls source->ResolveRotation
+    // first. Setting the rotation drops it; so does Cancel, for a source that goes.
+    void DeferRotation(DeferredRotation* source) {
+        if (cached_) DropCachedWorld();
+        deferred_ = source;
+    }
+    void ResolveDeferredRotation() const {
+        if (deferred_) ResolveDeferred();
+    }
+    void CancelDeferredRotation(const DeferredRotation* source) {
+        if (deferred_ == source) deferred_ = nullptr;
+    }
 
     // Watching, for the one system that mirrors many transforms (physics): a watched
     // transform is listed once when it or a transform above it changes, until the list is
@@ -134,6 +167,8 @@ private:
     // bit is set on the parent, so a transform with none set has none set below it either.
     enum : uint8_t { kMatrix = 1, kRotation = 2, kScale = 4 };
     mutable uint8_t cached_ = 0;
+    mutable DeferredRotation* deferred_ = nullptr;
+    void ResolveDeferred() const;
     mutable Matrix4 worldMatrix_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1, 1, 1};

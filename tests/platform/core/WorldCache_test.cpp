@@ -135,4 +135,62 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A rotation left to be worked out (a billboard's) is worked out once, at the first read that
+// needs it, of the transform itself or of anything below it; reads that do not depend on it
+// leave it be, and setting the rotation first drops it.
+struct Turner : DeferredRotation {
+    int calls = 0;
+    void ResolveRotation(Transform& t) override {
+        ++calls;
+        t.SetLocalEulerAngles({0, 90, 0});
+    }
+};
+
+TEST(DeferredRotation, IsWorkedOutAtTheFirstReadThatNeedsIt) {
+    struct Read {
+        const char* name;
+        std::function<void(Transform& mid, Transform& leaf)> read;
+        bool needsIt;
+    };
+    const Read reads[] = {
+        {"its rotation", [](Transform& m, Transform&) { (void)m.rotation(); }, true},
+        {"its local rotation", [](Transform& m, Transform&) { (void)m.localRotation(); }, true},
+        {"its forward", [](Transform& m, Transform&) { (void)m.forward(); }, true},
+        {"its matrix", [](Transform& m, Transform&) { (void)m.localToWorldMatrix(); }, true},
+        {"its change stamp", [](Transform& m, Transform&) { (void)m.changeStamp(); }, true},
+        {"a child's position", [](Transform&, Transform& l) { (void)l.position(); }, true},
+        {"a child's rotation", [](Transform&, Transform& l) { (void)l.rotation(); }, true},
+        {"its own position", [](Transform& m, Transform&) { (void)m.position(); }, false},
+        {"its scale", [](Transform& m, Transform&) { (void)m.lossyScale(); }, false},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.name);
+        Engine::Get().Reset();
+        Transform* root = SceneObject::Create("root")->transform();
+        Transform* mid = SceneObject::Create("mid", root->sceneObject())->transform();
+        Transform* leaf = SceneObject::Create("leaf", mid->sceneObject())->transform();
+        root->SetLocalPosition({1, 0, 0});
+        leaf->SetLocalPosition({1, 0, 0});
+        EXPECT_EQ(leaf->position(), Vector3(2, 0, 0));  // caches warm before the deferral
+        Turner turner;
+        mid->DeferRotation(&turner);
+        r.read(*mid, *leaf);
+        EXPECT_EQ(turner.calls, r.needsIt ? 1 : 0);
+        // Turned a quarter about y, the leaf's offset +x becomes -z.
+        const Vector3 at = leaf->position();
+        EXPECT_NEAR(glm::distance(at, Vector3(1, 0, -1)), 0.0f, 1e-5f);
+        EXPECT_EQ(mid->localToWorldMatrix(), FreshMatrix(*mid));
+        EXPECT_EQ(turner.calls, 1) << "once, whatever reads follow";
+    }
+
+    Engine::Get().Reset();
+    Transform* t = SceneObject::Create("set first")->transform();
+    Turner turner;
+    t->DeferRotation(&turner);
+    t->SetLocalEulerAngles({0, 0, 30});
+    EXPECT_EQ(t->localRotation(), glm::normalize(EulerDegrees(0, 0, 30)));
+    EXPECT_EQ(turner.calls, 0) << "the rotation set wins";
+    Engine::Get().Reset();
+}
+
 }  // namespace
