@@ -38,6 +38,7 @@ AnimatorTransition& AnimatorTransition::WhenTrigger(std::string parameter) {
 }
 
 AnimatorTransition& AnimatorTransition::AfterExitTime(float normalizedTime) {
+    owner_->NoteChange();
     hasExitTime_ = true;
     exitTime_ = std::max(normalizedTime, 0.0f);
     return *this;
@@ -56,6 +57,7 @@ Animator::~Animator() = default;
 void Animator::AddState(std::string name, std::shared_ptr<const AnimationClip> clip,
                         float stateSpeed) {
     if (!clip) clip = std::make_shared<AnimationClip>(name, 0.0f);
+    NoteChange();
     if (int i = StateIndex(name); i >= 0) {
         states_[static_cast<size_t>(i)] = {std::move(name), std::move(clip), stateSpeed};
         if (i == state_)
@@ -91,11 +93,13 @@ int Animator::StateIndex(std::string_view name) const {
 }
 
 AnimatorTransition& Animator::AddTransition(std::string from, std::string to) {
+    NoteChange();
     transitions_.push_back(AnimatorTransition(this, std::move(from), false, std::move(to)));
     return transitions_.back();
 }
 
 AnimatorTransition& Animator::AddAnyStateTransition(std::string to) {
+    NoteChange();
     transitions_.push_back(AnimatorTransition(this, "", true, std::move(to)));
     return transitions_.back();
 }
@@ -103,6 +107,7 @@ AnimatorTransition& Animator::AddAnyStateTransition(std::string to) {
 // ---------------------------------------------------------------- parameters
 
 void Animator::Declare(const std::string& name, ParamType type) {
+    NoteChange();
     for (auto& p : parameters_)
         if (p.name == name) {
             if (p.type != type)
@@ -154,6 +159,7 @@ Animator::Parameter* Animator::Find(std::string_view name, ParamType type, const
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (Parameter* p = Find(name, ParamType::Bool, "SetBool")) p->value = value;
+    NoteChange();
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -163,10 +169,12 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
     if (Parameter* p = Find(name, ParamType::Trigger, "SetTrigger")) p->value = true;
+    NoteChange();
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     if (Parameter* p = Find(name, ParamType::Trigger, "ResetTrigger")) p->value = false;
+    NoteChange();
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -199,6 +207,7 @@ float Animator::normalizedTime() const {
 }
 
 void Animator::Enter(int state, float normalizedTime, float fadeSeconds) {
+    NoteChange();
     state_ = state;
     const AnimationClip& clip = *states_[static_cast<size_t>(state)].clip;
     time_ = std::max(normalizedTime, 0.0f) * static_cast<double>(clip.length());
@@ -316,14 +325,22 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     return true;
 }
 
+// A pass that found nothing to take, with no transition waiting for its exit time, holds
+// until a parameter, the state or the transitions change: most animators of a level stand in
+// a state for good, and the pass compares names.
 bool Animator::TakeTransition() {
+    if (idleAt_ == changes_) return false;
+    bool waiting = false;
     const std::string& current = states_[static_cast<size_t>(state_)].name;
     for (bool anyPass : {true, false}) {
         for (auto& t : transitions_) {
             if (t.anyState_ != anyPass) continue;
             if (anyPass ? t.to_ == current : t.from_ != current) continue;
             bool waitsForExit = t.hasExitTime_ || t.conditions_.empty();
-            if (waitsForExit && normalizedTime() < (t.hasExitTime_ ? t.exitTime_ : 1.0f)) continue;
+            if (waitsForExit && normalizedTime() < (t.hasExitTime_ ? t.exitTime_ : 1.0f)) {
+                waiting = true;
+                continue;
+            }
             if (!ConditionsHold(t)) continue;
             int to = StateIndex(t.to_);
             if (to < 0) {
@@ -340,6 +357,7 @@ bool Animator::TakeTransition() {
             return true;
         }
     }
+    if (!waiting) idleAt_ = changes_;
     return false;
 }
 

@@ -166,6 +166,11 @@ private:
     std::vector<Parameter> parameters_;
     std::deque<AnimatorTransition> transitions_;
 
+    // Grows with every change a transition can depend on (parameters, state, transitions);
+    // idleAt_ is its value when a pass found no transition that could fire before the next.
+    uint64_t changes_ = 1;
+    uint64_t idleAt_ = 0;
+    void NoteChange() { ++changes_; }
     int state_ = -1;         // -1: not entered yet; the default state enters first
     double time_ = 0.0;      // seconds played in the state, not wrapped
     bool freshPass_ = true;  // events at the starting time are still due

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -229,6 +230,40 @@ TEST_F(AnimatorTest, ExitTimeWaitsForTheClipAndAnyStateReachesEveryState) {
     a->SetTrigger("popUp");
     Step();
     EXPECT_GT(a->normalizedTime(), 0.4f);
+}
+
+// An animator that has stood in a state for a while, no transition able to fire, still
+// takes one as soon as something it depends on changes, whatever that is.
+TEST_F(AnimatorTest, StandingAnimatorTakesATransitionOnceItsConditionCanHold) {
+    struct Case {
+        const char* name;
+        std::function<void(Animator&)> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"trigger set", [](Animator& a) { a.SetTrigger("go"); }, "Moved"},
+        {"bool set", [](Animator& a) { a.SetBool("open", true); }, "Opened"},
+        {"transition added that holds",
+         [](Animator& a) { a.AddTransition("Rest", "Moved").WhenBool("open", false); }, "Moved"},
+        {"state played that leads on", [](Animator& a) { a.Play("Pop"); }, "Opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Get().Reset();
+        auto* a = SceneObject::Create("device")->AddComponent<Animator>();
+        a->AddState("Rest", std::make_shared<AnimationClip>("Rest", 0.2f));
+        a->AddState("Moved", std::make_shared<AnimationClip>("Moved", 0.2f));
+        a->AddState("Opened", std::make_shared<AnimationClip>("Opened", 0.2f));
+        a->AddState("Pop", std::make_shared<AnimationClip>("Pop", 0.1f));
+        a->AddTransition("Rest", "Moved").WhenTrigger("go");
+        a->AddTransition("Rest", "Opened").WhenBool("open", true);
+        a->AddTransition("Pop", "Opened").AfterExitTime();
+        Step(30);
+        EXPECT_EQ(a->currentStateName(), "Rest");
+        c.change(*a);
+        StepSeconds(0.5);
+        EXPECT_EQ(a->currentStateName(), c.expected);
+    }
 }
 
 // ------------------------------------------------------------------ events
