@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <queue>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -204,50 +206,91 @@ AutoRoute PushLeg(const LevelData& level, int box, const AutoPlan::Push::Run& ru
 
 namespace {
 
-// The legs; with crossFire, the line a fixed cannon fires along is crossed between shots
-// instead of kept off.
-std::vector<AutoRoute> PlanLegs(const LevelData& level, bool crossFire) {
-    std::vector<AutoRoute> stages;
-    const int n = static_cast<int>(level.mechanisms.size());
-    auto index = [&](Cell c) { return c.row * level.width + c.col; };
-    std::vector<bool> flipped(static_cast<size_t>(n), false), used(static_cast<size_t>(n), false);
+// One step of a plan: a leg rolled from a cell to a cell over the board as it stands then
+// (planned once the whole order is known, so that it can take coins on the way), or a push
+// or a ride ready made.
+struct LegSpec {
+    std::vector<Tile> tiles;
+    Cell from, to;
+    bool intoGoal = false;
+    float holdSeconds = 0.0f;
+    bool rolled = true;
+    AutoRoute ready;
+};
+
+// What the planner knows at one point of the plan: how each mechanism stands, where the
+// boxes and the ball are, and the legs so far.
+struct PlanState {
+    std::vector<bool> flipped, used, held, resting;
+    std::vector<Cell> boxAt;
+    std::vector<int> presses;   // turn gates: quarter turns so far
+    std::vector<uint8_t> seen;  // cells reached in some leg
     bool goalLocked = false;
-    int lockGate = -1;  // a lock that opens with this gate
-    for (const LevelMechanism& m : level.mechanisms)
-        if (m.kind == MechanismKind::GoalLock) {
-            goalLocked = true;
-            lockGate = m.target;
-        }
-    // Where each box stands now, and the plates a box holds down.
-    std::vector<Cell> boxAt(static_cast<size_t>(n));
-    std::vector<bool> held(static_cast<size_t>(n), false), resting(static_cast<size_t>(n), false);
-    for (int i = 0; i < n; ++i) boxAt[i] = level.mechanisms[i].cell;
-    std::vector<int> presses(static_cast<size_t>(n), 0);  // turn gates: quarter turns so far
-    std::vector<uint8_t> seen(level.tiles.size(), 0);     // cells reached in some leg
-    Cell at = level.ballStart;
+    Cell at;
+    std::vector<LegSpec> legs;
+};
+
+// A thing to do next: press a button, push a box onto a plate, ride a platform.
+struct Action {
+    int mechanism = -1;
+    int steps = 0;
+    Cell cell;
+    int box = -1, cover = kNoCover;
+    AutoPlan::Push::BoxPlan push;
+};
+
+class LegPlanner {
+public:
+    LegPlanner(const LevelData& level, bool crossFire)
+        : level_(level), crossFire_(crossFire), n_(static_cast<int>(level.mechanisms.size())) {}
+
+    // The legs of the first order found, nearest action first, trying the next nearest where
+    // that leads nowhere; false when none opens the way to the goal.
+    bool Plan(std::vector<LegSpec>& out) {
+        PlanState s;
+        s.flipped.assign(n_, false);
+        s.used.assign(n_, false);
+        s.held.assign(n_, false);
+        s.resting.assign(n_, false);
+        s.presses.assign(n_, 0);
+        s.boxAt.resize(n_);
+        for (int i = 0; i < n_; ++i) s.boxAt[i] = level_.mechanisms[i].cell;
+        s.seen.assign(level_.tiles.size(), 0);
+        s.at = level_.ballStart;
+        for (const LevelMechanism& m : level_.mechanisms)
+            if (m.kind == MechanismKind::GoalLock) {
+                s.goalLocked = true;
+                lockGate_ = m.target;
+            }
+        return Search(std::move(s), 0, out);
+    }
+
+private:
+    int Index(Cell c) const { return c.row * level_.width + c.col; }
+
     // What the planner sees as walls now: closed fences, cannons and their lines of fire,
     // trap tiles, turning gates, boxes, and switches already pressed (a second press would
     // switch the laser or barrier back on).
-    auto walls = [&]() {
-        std::vector<Tile> tiles = level.tiles;
+    std::vector<Tile> Walls(const PlanState& s) const {
+        std::vector<Tile> tiles = level_.tiles;
         auto wall = [&](Cell c) {
-            if (!(c == at)) tiles[index(c)] = Tile::Wall;
+            if (!(c == s.at)) tiles[Index(c)] = Tile::Wall;
         };
-        for (int i = 0; i < n; ++i) {
-            const LevelMechanism& m = level.mechanisms[i];
-            if (Blocks(m, flipped[i]))
+        for (int i = 0; i < n_; ++i) {
+            const LevelMechanism& m = level_.mechanisms[i];
+            if (Blocks(m, s.flipped[i]))
                 for (Cell c : m.cells) wall(c);
             switch (m.kind) {
                 case MechanismKind::Cannon:
                     wall(m.cell);
-                    if (!m.aim && !crossFire)
-                        for (Cell c : LineOfFire(level, m)) wall(c);
+                    if (!m.aim && !crossFire_)
+                        for (Cell c : LineOfFire(level_, m)) wall(c);
                     break;
                 case MechanismKind::Box:
-                    wall(boxAt[i]);
+                    wall(s.boxAt[i]);
                     break;
                 case MechanismKind::TurnGate:
-                    for (Cell c : TurnBar(m, presses[i])) wall(c);
+                    for (Cell c : TurnBar(m, s.presses[i])) wall(c);
                     break;
                 case MechanismKind::TrapTile:
                 case MechanismKind::TurnButton:  // rolled over only to turn its gate
@@ -255,212 +298,327 @@ std::vector<AutoRoute> PlanLegs(const LevelData& level, bool crossFire) {
                     wall(m.cell);
                     break;
                 default:
-                    if (Toggles(m.kind) && used[i]) wall(m.cell);
+                    if (Toggles(m.kind) && s.used[i]) wall(m.cell);
                     break;
             }
         }
         return tiles;
-    };
-    // A leg that ends on a cell: the planner's goal moved there, no coins on the way.
-    auto legTo = [&](const std::vector<Tile>& tiles, Cell target) {
-        LevelData leg = level;
+    }
+
+    void RollTo(PlanState& s, const std::vector<Tile>& tiles, Cell target,
+                float holdSeconds = 0.0f) const {
+        LegSpec leg;
         leg.tiles = tiles;
-        leg.tiles[index(level.goal)] = Tile::Wall;
-        leg.tiles[index(target)] = Tile::Goal;
-        leg.goal = target;
-        leg.goalPosition = level.CellCentre(target);
-        leg.ballStart = at;
-        leg.ballStartPosition = level.CellCentre(at);
-        leg.items.clear();
-        AutoRoute route = PlanRoute(leg);
-        route.visits.clear();
-        return route;
-    };
-    for (int guard = 0; guard <= 2 * n; ++guard) {
-        std::vector<Tile> tiles = walls();
-        const std::vector<int> dist = Steps(level, tiles, at);
-        for (size_t c = 0; c < dist.size(); ++c)
-            if (dist[c] >= 0) seen[c] = 1;
-        if (!goalLocked && dist[index(level.goal)] >= 0) {
-            LevelData last = level;
-            last.tiles = tiles;
-            last.ballStart = at;
-            last.ballStartPosition = level.CellCentre(at);
-            stages.push_back(PlanRoute(last));
-            return stages;
-        }
-        // The nearest thing to do that opens something still needed: a button, a box onto a
-        // plate, or a ride on a moving platform to floor not reached yet.
-        int best = -1, bestDist = 0, bestBox = -1, bestCover = kNoCover;
-        Cell bestCell{};
-        AutoPlan::Push::BoxPlan bestPush;
-        for (int i = 0; i < n; ++i) {
-            const LevelMechanism& m = level.mechanisms[i];
-            Cell cell = m.cell;
+        leg.from = s.at;
+        leg.to = target;
+        leg.holdSeconds = holdSeconds;
+        s.legs.push_back(std::move(leg));
+        s.at = target;
+    }
+
+    // The actions that open something still needed, nearest first (the earlier mechanism
+    // of two as near).
+    std::vector<Action> Actions(PlanState& s, const std::vector<Tile>& tiles,
+                                const std::vector<int>& dist) const {
+        std::vector<Action> out;
+        for (int i = 0; i < n_; ++i) {
+            const LevelMechanism& m = level_.mechanisms[i];
+            Action a;
+            a.mechanism = i;
+            a.cell = m.cell;
             bool useful = false;
             switch (m.kind) {
                 case MechanismKind::GoalLock:
-                    useful = goalLocked && !used[i] && m.target < 0;
+                    useful = s.goalLocked && !s.used[i] && m.target < 0;
                     break;
                 case MechanismKind::LaserButton:
                 case MechanismKind::LaserSlowButton:
                 case MechanismKind::GateButton:
                 case MechanismKind::BarrierSwitch:
-                    useful = !used[i] && (Blocks(level.mechanisms[m.target], flipped[m.target]) ||
-                                          (goalLocked && m.target == lockGate &&
-                                           m.kind == MechanismKind::GateButton));
+                    useful =
+                        !s.used[i] && (Blocks(level_.mechanisms[m.target], s.flipped[m.target]) ||
+                                       (s.goalLocked && m.target == lockGate_ &&
+                                        m.kind == MechanismKind::GateButton));
                     break;
                 case MechanismKind::MoverButton:
-                    useful = !used[i] && !flipped[m.target];
+                    useful = !s.used[i] && !s.flipped[m.target];
                     break;
                 case MechanismKind::TurnButton: {
                     // Worth a press when the turned bar lets the ball onto floor it has not
                     // been on (so it never turns a gate back and forth for nothing).
-                    ++presses[m.target];
-                    const std::vector<int> turned = Steps(level, walls(), at);
-                    --presses[m.target];
+                    ++s.presses[m.target];
+                    const std::vector<int> turned = Steps(level_, Walls(s), s.at);
+                    --s.presses[m.target];
                     for (size_t c = 0; c < turned.size() && !useful; ++c)
-                        useful = turned[c] >= 0 && !seen[c];
+                        useful = turned[c] >= 0 && !s.seen[c];
                     break;
                 }
                 case MechanismKind::Plate:
                 case MechanismKind::Plate4: {
-                    if (held[i] || !Blocks(level.mechanisms[m.target], flipped[m.target])) break;
+                    if (s.held[i] || !Blocks(level_.mechanisms[m.target], s.flipped[m.target]))
+                        break;
                     const int cover = m.kind == MechanismKind::Plate4
-                                          ? BallCover(level, held, resting, i)
+                                          ? BallCover(level_, s.held, s.resting, i)
                                           : kNoCover;
                     if (cover == kNoWay) break;
                     const Cell lastDir =
-                        cover >= 0 ? Sub(m.cell, level.mechanisms[cover].cell) : Cell{0, 0};
-                    const BoxChoice choice = BestBox(level, tiles, boxAt, resting, at, i,
-                                                     cover >= 0 ? &lastDir : nullptr);
-                    if (choice.box >= 0 && (best < 0 || choice.steps < bestDist)) {
-                        best = i;
-                        bestDist = choice.steps;
-                        bestBox = choice.box;
-                        bestPush = choice.plan;
-                        bestCover = cover;
-                    }
-                    break;
+                        cover >= 0 ? Sub(m.cell, level_.mechanisms[cover].cell) : Cell{0, 0};
+                    BoxChoice choice = BestBox(level_, tiles, s.boxAt, s.resting, s.at, i,
+                                               cover >= 0 ? &lastDir : nullptr);
+                    if (choice.box < 0) break;
+                    a.steps = choice.steps;
+                    a.box = choice.box;
+                    a.cover = cover;
+                    a.push = std::move(choice.plan);
+                    out.push_back(std::move(a));
+                    continue;
                 }
                 case MechanismKind::Platform: {
-                    const Cell landing{m.to.col + m.dir.col, m.to.row + m.dir.row};
-                    cell = {m.cell.col - m.dir.col, m.cell.row - m.dir.row};
-                    useful = (m.autoStart || flipped[i]) && dist[index(landing)] < 0;
+                    // Boarded at the end the ball can reach, for floor beyond the other.
+                    const Cell nearSide{m.cell.col - m.dir.col, m.cell.row - m.dir.row};
+                    const Cell farSide{m.to.col + m.dir.col, m.to.row + m.dir.row};
+                    const bool fromFar = dist[Index(nearSide)] < 0;
+                    a.cell = fromFar ? farSide : nearSide;
+                    useful = (m.autoStart || s.flipped[i]) &&
+                             dist[Index(fromFar ? nearSide : farSide)] < 0;
                     break;
                 }
                 default:
                     break;
             }
-            int d = dist[index(cell)];
-            if (m.kind == MechanismKind::TurnButton) d = StepsOnto(level, dist, cell);
-            if (useful && d >= 0 && (best < 0 || d < bestDist)) {
-                best = i;
-                bestDist = d;
-                bestCell = cell;
-                bestBox = -1;  // a nearer button beats a box push found earlier
-            }
+            if (!useful) continue;
+            a.steps = m.kind == MechanismKind::TurnButton ? StepsOnto(level_, dist, a.cell)
+                                                          : dist[Index(a.cell)];
+            if (a.steps >= 0) out.push_back(std::move(a));
         }
-        if (best < 0) break;
-        const LevelMechanism& m = level.mechanisms[best];
-        if (bestBox >= 0) {
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Action& a, const Action& b) { return a.steps < b.steps; });
+        return out;
+    }
+
+    void Apply(PlanState& s, const Action& a) const {
+        const LevelMechanism& m = level_.mechanisms[a.mechanism];
+        if (a.box >= 0) {
             // Each run: roll behind the box, then push it along to the run's end.
-            for (const AutoPlan::Push::Run& run : bestPush.runs) {
+            for (const AutoPlan::Push::Run& run : a.push.runs) {
                 const Cell behind{run.from.col - run.dir.col, run.from.row - run.dir.row};
-                if (!(behind == at)) stages.push_back(legTo(walls(), behind));
-                stages.push_back(PushLeg(level, bestBox, run));
-                boxAt[bestBox] = run.to;
-                at = {run.to.col - run.dir.col, run.to.row - run.dir.row};
+                if (!(behind == s.at)) RollTo(s, Walls(s), behind);
+                LegSpec push;
+                push.rolled = false;
+                push.ready = PushLeg(level_, a.box, run);
+                s.legs.push_back(std::move(push));
+                s.boxAt[a.box] = run.to;
+                s.at = {run.to.col - run.dir.col, run.to.row - run.dir.row};
             }
-            resting[bestBox] = true;
-            held[best] = true;
-            if (bestCover >= 0) held[bestCover] = true;
+            s.resting[a.box] = true;
+            s.held[a.mechanism] = true;
+            if (a.cover >= 0) s.held[a.cover] = true;
             bool all = true;
-            for (int k = 0; k < n; ++k)
-                if (level.mechanisms[k].kind == m.kind && level.mechanisms[k].target == m.target)
-                    all = all && held[k];
-            if (all) flipped[m.target] = true;
-            continue;
+            for (int k = 0; k < n_; ++k)
+                if (level_.mechanisms[k].kind == m.kind && level_.mechanisms[k].target == m.target)
+                    all = all && s.held[k];
+            if (all) s.flipped[m.target] = true;
+            return;
         }
-        if (!(bestCell == at)) stages.push_back(legTo(tiles, bestCell));
+        if (!(a.cell == s.at)) RollTo(s, Walls(s), a.cell);
         if (m.kind == MechanismKind::Platform) {
             // Wait at the platform's end, get on, ride, get off on the far side.
-            AutoRoute ride;
+            LegSpec leg;
+            leg.rolled = false;
+            AutoRoute& ride = leg.ready;
             ride.ok = true;
-            ride.ride = best;
-            const Cell landing{m.to.col + m.dir.col, m.to.row + m.dir.row};
-            for (Cell c : {bestCell, landing}) {
+            ride.ride = a.mechanism;
+            const Cell farSide{m.to.col + m.dir.col, m.to.row + m.dir.row};
+            const Cell landing =
+                a.cell == farSide ? Cell{m.cell.col - m.dir.col, m.cell.row - m.dir.row} : farSide;
+            for (Cell c : {a.cell, landing}) {
                 AutoRoute::Sample sample;
-                sample.p = Flat(level.CellCentre(c));
+                sample.p = Flat(level_.CellCentre(c));
                 ride.samples.push_back(sample);
             }
             const float way = static_cast<float>(m.cells.size() - 1);
             ride.plannedSeconds = 2.0f * (way / std::max(m.speed, 0.1f) + m.pause) + 4.0f;
-            stages.push_back(std::move(ride));
-            at = landing;
-            continue;
+            s.legs.push_back(std::move(leg));
+            s.at = landing;
+            return;
         }
         if (m.kind == MechanismKind::TurnButton) {
             // One quarter turn; then off the button, clear of the bar's sweep, to stand
             // still until the turn is over (a press during a turn is lost).
-            ++presses[m.target];
-            at = bestCell;
-            const LevelMechanism& gate = level.mechanisms[m.target];
-            const std::vector<Tile> next = walls();
-            const std::vector<int> toGoal = Steps(level, next, level.goal);
+            ++s.presses[m.target];
+            const LevelMechanism& gate = level_.mechanisms[m.target];
+            const std::vector<Tile> next = Walls(s);
+            const std::vector<int> toGoal = Steps(level_, next, level_.goal);
             Cell off{-1, -1};
             int offScore = 0;
-            for (Cell c : {Cell{at.col, at.row + 1}, Cell{at.col - 1, at.row},
-                           Cell{at.col + 1, at.row}, Cell{at.col, at.row - 1}}) {
-                if (!level.Inside(c) || next[index(c)] != Tile::Floor) continue;
+            for (Cell c : {Cell{s.at.col, s.at.row + 1}, Cell{s.at.col - 1, s.at.row},
+                           Cell{s.at.col + 1, s.at.row}, Cell{s.at.col, s.at.row - 1}}) {
+                if (!level_.Inside(c) || next[Index(c)] != Tile::Floor) continue;
                 const bool swept =
                     std::abs(c.col - gate.cell.col) <= 1 && std::abs(c.row - gate.cell.row) <= 1;
                 const int score =
-                    (swept ? 1000 : 0) + (toGoal[index(c)] >= 0 ? toGoal[index(c)] : 500);
+                    (swept ? 1000 : 0) + (toGoal[Index(c)] >= 0 ? toGoal[Index(c)] : 500);
                 if (off.col < 0 || score < offScore) {
                     off = c;
                     offScore = score;
                 }
             }
-            if (off.col >= 0) {
-                AutoRoute step = legTo(next, off);
-                step.holdSeconds = gate.turnSeconds + 0.4f;
-                stages.push_back(std::move(step));
-                at = off;
-            }
-            continue;
+            if (off.col >= 0) RollTo(s, next, off, gate.turnSeconds + 0.4f);
+            return;
         }
-        used[best] = true;
+        s.used[a.mechanism] = true;
         if (m.kind == MechanismKind::GoalLock)
-            goalLocked = false;
+            s.goalLocked = false;
         else
-            flipped[m.target] = true;
-        if (m.kind == MechanismKind::GateButton && m.target == lockGate) goalLocked = false;
-        at = bestCell;
+            s.flipped[m.target] = true;
+        if (m.kind == MechanismKind::GateButton && m.target == lockGate_) s.goalLocked = false;
         if (Toggles(m.kind)) {
             // Step off a switch onto the free cell beside it nearest the goal, so that no
             // later leg rolls back over it (and switches it back).
-            const std::vector<Tile> next = walls();
-            const std::vector<int> toGoal = Steps(level, next, level.goal);
+            const std::vector<Tile> next = Walls(s);
+            const std::vector<int> toGoal = Steps(level_, next, level_.goal);
             Cell off{-1, -1};
-            for (Cell c : {Cell{at.col, at.row + 1}, Cell{at.col - 1, at.row},
-                           Cell{at.col + 1, at.row}, Cell{at.col, at.row - 1}}) {
-                if (!level.Inside(c) || next[index(c)] != Tile::Floor) continue;
+            for (Cell c : {Cell{s.at.col, s.at.row + 1}, Cell{s.at.col - 1, s.at.row},
+                           Cell{s.at.col + 1, s.at.row}, Cell{s.at.col, s.at.row - 1}}) {
+                if (!level_.Inside(c) || next[Index(c)] != Tile::Floor) continue;
                 if (off.col < 0 ||
-                    (toGoal[index(c)] >= 0 &&
-                     (toGoal[index(off)] < 0 || toGoal[index(c)] < toGoal[index(off)])))
+                    (toGoal[Index(c)] >= 0 &&
+                     (toGoal[Index(off)] < 0 || toGoal[Index(c)] < toGoal[Index(off)])))
                     off = c;
             }
-            if (off.col >= 0) {
-                stages.push_back(legTo(next, off));
-                at = off;
-            }
+            if (off.col >= 0) RollTo(s, next, off);
         }
     }
+
+    // How the mechanisms stand and which floor the ball can reach: two points of a plan
+    // alike in this lead to the same places.
+    std::string Key(const PlanState& s, const std::vector<int>& dist) const {
+        std::string key;
+        for (int i = 0; i < n_; ++i) {
+            key += static_cast<char>('0' + s.flipped[i] + 2 * s.used[i] + 4 * s.held[i]);
+            key += std::to_string(s.presses[i] % 4);
+            if (level_.mechanisms[i].kind == MechanismKind::Box)
+                key += "@" + std::to_string(Index(s.boxAt[i]));
+        }
+        key += s.goalLocked ? 'L' : 'U';
+        for (size_t c = 0; c < dist.size(); ++c)
+            if (dist[c] >= 0) return key + std::to_string(c);
+        return key;
+    }
+
+    bool Search(PlanState s, int depth, std::vector<LegSpec>& out) {
+        if (depth > 2 * n_ || ++nodes_ > kMaxNodes) return false;
+        const std::vector<Tile> tiles = Walls(s);
+        const std::vector<int> dist = Steps(level_, tiles, s.at);
+        for (size_t c = 0; c < dist.size(); ++c)
+            if (dist[c] >= 0) s.seen[c] = 1;
+        if (!s.goalLocked && dist[Index(level_.goal)] >= 0) {
+            LegSpec last;
+            last.tiles = tiles;
+            last.from = s.at;
+            last.to = level_.goal;
+            last.intoGoal = true;
+            s.legs.push_back(std::move(last));
+            out = std::move(s.legs);
+            return true;
+        }
+        if (!visited_.insert(Key(s, dist)).second) return false;
+        for (const Action& a : Actions(s, tiles, dist)) {
+            PlanState next = s;
+            Apply(next, a);
+            if (Search(std::move(next), depth + 1, out)) return true;
+        }
+        return false;
+    }
+
+    static constexpr int kMaxNodes = 400;  // points of a plan looked at before giving up
+    const LevelData& level_;
+    const bool crossFire_;
+    const int n_;
+    int lockGate_ = -1;  // a goal lock that opens with this gate
+    int nodes_ = 0;
+    std::set<std::string> visited_;
+};
+
+// The route of a rolled leg, taking the items in `items` where they pay, and at least
+// `required` of their coins when it can.
+AutoRoute RollLeg(const LevelData& level, const LegSpec& spec, const std::vector<LevelItem>& items,
+                  int required) {
+    LevelData leg = level;
+    leg.tiles = spec.tiles;
+    leg.ballStart = spec.from;
+    leg.ballStartPosition = level.CellCentre(spec.from);
+    leg.items = items;
+    if (!spec.intoGoal) {
+        // The planner's goal moved onto the leg's end.
+        leg.tiles[static_cast<size_t>(level.goal.row * level.width + level.goal.col)] = Tile::Wall;
+        leg.tiles[static_cast<size_t>(spec.to.row * level.width + spec.to.col)] = Tile::Goal;
+        leg.goal = spec.to;
+        leg.goalPosition = level.CellCentre(spec.to);
+    }
+    AutoRoute route = PlanRoute(leg, required);
+    route.holdSeconds = spec.holdSeconds;
+    // Visits name the items of the whole level.
+    for (AutoRoute::Visit& v : route.visits) {
+        const LevelItem& it = items[v.item];
+        for (size_t k = 0; k < level.items.size(); ++k)
+            if (level.items[k].cell == it.cell) v.item = static_cast<int>(k);
+    }
+    return route;
+}
+
+// The legs of a plan as routes: coins are taken on any leg where they pay, and on the legs
+// before the last as many as the later legs could no longer reach of the two thirds.
+std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegSpec>& specs) {
+    const size_t count = specs.size();
+    // The items each rolled leg can reach.
+    std::vector<std::vector<bool>> reach(count, std::vector<bool>(level.items.size(), false));
+    for (size_t k = 0; k < count; ++k) {
+        if (!specs[k].rolled) continue;
+        const std::vector<int> dist = Steps(level, specs[k].tiles, specs[k].from);
+        for (size_t i = 0; i < level.items.size(); ++i) {
+            const Cell c = level.items[i].cell;
+            reach[k][i] = dist[static_cast<size_t>(c.row * level.width + c.col)] >= 0;
+        }
+    }
+    const int required = (2 * level.totalCoins + 2) / 3;
+    std::vector<bool> taken(level.items.size(), false);
+    int coins = 0;
+    std::vector<AutoRoute> out;
+    for (size_t k = 0; k < count; ++k) {
+        if (!specs[k].rolled) {
+            out.push_back(specs[k].ready);
+            continue;
+        }
+        std::vector<LevelItem> items;
+        int later = 0;  // coins a later leg could still take
+        for (size_t i = 0; i < level.items.size(); ++i) {
+            if (taken[i]) continue;
+            if (reach[k][i]) items.push_back(level.items[i]);
+            if (level.items[i].kind != ItemKind::Coin) continue;
+            for (size_t j = k + 1; j < count; ++j)
+                if (reach[j][i]) {
+                    ++later;
+                    break;
+                }
+        }
+        const int need = specs[k].intoGoal ? required - coins : required - coins - later;
+        AutoRoute route = RollLeg(level, specs[k], items, std::max(need, 0));
+        for (const AutoRoute::Visit& v : route.visits) {
+            taken[static_cast<size_t>(v.item)] = true;
+            if (level.items[static_cast<size_t>(v.item)].kind == ItemKind::Coin) ++coins;
+        }
+        out.push_back(std::move(route));
+    }
+    return out;
+}
+
+std::vector<AutoRoute> PlanLegs(const LevelData& level, bool crossFire) {
+    std::vector<LegSpec> specs;
+    if (LegPlanner(level, crossFire).Plan(specs)) return Routes(level, specs);
     AutoRoute none;
     none.error = "no order of the level's buttons and platforms opens the way to the goal";
-    stages.push_back(none);
-    return stages;
+    return {none};
 }
 
 }  // namespace

@@ -561,6 +561,10 @@ float HazardClearance(const LevelData& level, Vector2 q) {
 }
 
 AutoRoute PlanRoute(const LevelData& level) {
+    return PlanRoute(level, (2 * level.totalCoins + 2) / 3);
+}
+
+AutoRoute PlanRoute(const LevelData& level, int required) {
     AutoRoute route;
     const Grid g = MakeGrid(level);
 
@@ -646,7 +650,6 @@ AutoRoute PlanRoute(const LevelData& level) {
     std::vector<int> order;
     for (int a = 1; a < count; ++a) order.push_back(a);
 
-    const int required = (2 * level.totalCoins + 2) / 3;
     Plan plan = order.empty() ? Evaluate({}, kept, cost, toGoal, 0)
                               : ChooseOrder(kept, cost, toGoal, 0, order, required);
     if (plan.value == -kInf) plan = ChooseGreedy(kept, cost, toGoal, 0, order);

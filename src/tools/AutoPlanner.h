@@ -54,6 +54,8 @@ struct AutoRoute {
 // water and open edges, then the order of coins and power-ups that pays best while taking at
 // least two thirds of the coins when the board allows it.
 AutoRoute PlanRoute(const LevelData& level);
+// The same taking at least `required` coins when the board allows (a leg of a longer plan).
+AutoRoute PlanRoute(const LevelData& level, int required);
 
 // A level with switchable mechanisms, as legs: to each button it needs (nearest first, in an
 // order that opens the way: a gate's button, a laser's, the goal lock's), pushes of boxes onto

@@ -10,6 +10,7 @@
 #include "ball/PlayerController.h"
 #include "level/CannonMount.h"
 #include "level/FallInHole.h"
+#include "level/LevelConstants.h"
 #include "mechanisms/CannonBullet.h"
 #include "mechanisms/MovingPlatform.h"
 #include "platform/anim/Animator.h"
@@ -36,8 +37,34 @@ constexpr float kLookBase = 0.3f;
 constexpr float kLookPerSpeed = 0.3f;  // lookahead grows with speed (seconds)
 constexpr float kReachedVisit = 0.2f;
 constexpr float kRunUpBoost = 1.5f;  // wanted speed on a run-up, beyond the planned one
-constexpr float kRetreat = 1.5f;  // how far back it rolls for another run-up  // a visit whose item
-                                  // would not go counts as done here
+constexpr float kRetreat = 1.5f;
+// Timed fences: the ball touches a beam (0.14 thick) this close to its line; it waits this far
+// before that, decides this much further back than it needs to stop, and passes fences with
+// less room than this between them in one go. The margins on the crossing's timing: early,
+// and late by a share of the time it takes to get there and a fixed part.
+constexpr float kBeamReach = 0.07f + LevelConstants::kBallRadius + 0.05f;
+constexpr float kHoldBefore = 0.3f;
+constexpr float kDecideBefore = 0.25f;
+constexpr float kRoomBetween = 0.9f;
+constexpr float kBeamEarly = 0.1f;
+constexpr float kBeamLate = 0.08f;
+constexpr float kBeamLateFixed = 0.12f;
+constexpr float kCrossSpeed = 0.9f;  // the least speed through a gap
+// Platforms: the ball gets on at this speed; it must not reach the floor's edge before the
+// deck is there (less this), and must be this far from the deck's centre (well on it) before
+// it leaves again, with these margins in seconds. Riding, it edges this far forward on the
+// deck over the last seconds before the far end, and gets off at once: the deck's ride zone
+// reaches this far from its centre.
+constexpr float kBoardSpeed = 1.2f;
+constexpr float kGapMargin = 0.03f;
+constexpr float kDeckDeep = 0.25f;
+constexpr float kGapEarly = 0.02f;
+constexpr float kDeckLate = 0.1f;
+constexpr float kLead = 0.3f;
+constexpr double kLeadSeconds = 0.4;
+constexpr float kRideZone = 0.45f + LevelConstants::kBallRadius +
+                            0.05f;  // how far back it rolls for another run-up  // a visit whose
+                                    // item would not go counts as done here
 
 float Len(Vector2 v) {
     return AutoPlan::Length(v);
@@ -108,6 +135,7 @@ void AutoPlayer::BeginLeg() {
     progress_ = 0;
     nextVisit_ = 0;
     passing_ = -1;
+    briskUntil_ = -1;
     passingSight_ = -1;
     coverFor_ = -1;
     arrived_ = -1.0f;
@@ -152,7 +180,7 @@ void AutoPlayer::BeginLeg() {
                     alongCols ? std::fabs(q.y - centre.y) : std::fabs(q.x - centre.x);
                 const float along =
                     alongCols ? std::fabs(q.x - centre.x) : std::fabs(q.y - centre.y);
-                inside = inside || (across < 0.5f && along <= 0.5f);
+                inside = inside || (across < kBeamReach && along <= 0.5f);
             }
             if (inside) {
                 if (c.first < 0) c.first = k;
@@ -164,32 +192,105 @@ void AutoPlayer::BeginLeg() {
         }
         if (c.first >= 0) crossings_.push_back(c);
     }
+    // In the order the route meets them.
+    std::sort(crossings_.begin(), crossings_.end(),
+              [](const Crossing& a, const Crossing& b) { return a.first < b.first; });
+    if (trace)
+        for (const AutoRoute::Visit& v : route_.visits)
+            std::fprintf(stderr, "leg %zu visits item %d (%d,%d) at sample %d (%.2f, %.2f)\n",
+                         stage_, v.item, level->items[v.item].cell.col,
+                         level->items[v.item].cell.row, v.sample,
+                         static_cast<double>(route_.samples[v.sample].p.x),
+                         static_cast<double>(route_.samples[v.sample].p.y));
+    if (trace)
+        for (const Crossing& c : crossings_)
+            std::fprintf(stderr, "fence %s crossed from s %.2f to %.2f (samples %d to %d)\n",
+                         level->mechanisms[c.laser].id.c_str(),
+                         static_cast<double>(route_.samples[c.first].s),
+                         static_cast<double>(route_.samples[c.last].s), c.first, c.last);
 }
 
-int AutoPlayer::LaserHold(const Vector2& p) {
-    (void)p;
-    for (int i = 0; i < static_cast<int>(crossings_.size()); ++i) {
-        const Crossing& c = crossings_[i];
-        if (progress_ > c.last) continue;  // behind the ball
-        if (i == passing_) return -1;
-        const LevelMechanism& m = level->mechanisms[c.laser];
+std::vector<float> AutoPlayer::TimesTo(const std::vector<float>& marks, float speed,
+                                       int briskUntil) const {
+    // The velocity controller of Steer along the route, from the speed the ball rolls at:
+    // what it will do, not what the route asks.
+    const auto& s = route_.samples;
+    const float most = kMaxTilt * accelPerG_;
+    std::vector<float> times;
+    float x = 0.0f, v = speed, t = 0.0f;
+    int k = progress_;
+    const float s0 = s[progress_].s;
+    constexpr float dt = 1.0f / 60.0f;
+    while (times.size() < marks.size() && t < 8.0f) {
+        while (k + 1 < static_cast<int>(s.size()) && s[k + 1].s - s0 <= x) ++k;
+        const float want = k <= briskUntil ? std::max(s[k].speed, kCrossSpeed) : s[k].speed;
+        const float a = std::clamp((want - v) * kVelocityGain, -most, most);
+        v = std::max(v + a * dt, 0.0f);
+        x += v * dt;
+        t += dt;
+        while (times.size() < marks.size() && x >= marks[times.size()]) times.push_back(t);
+    }
+    while (times.size() < marks.size()) times.push_back(kInf);
+    return times;
+}
+
+bool AutoPlayer::CrossingFits(int first, int last, float speed) const {
+    const auto& s = route_.samples;
+    std::vector<float> marks;
+    for (int i = first; i <= last; ++i)
+        for (int k : {crossings_[i].first, crossings_[i].last})
+            marks.push_back(std::max(s[k].s - s[progress_].s, 0.0f));
+    const std::vector<float> times = TimesTo(marks, speed, crossings_[last].last);
+    for (int i = first; i <= last; ++i) {
+        const LevelMechanism& m = level->mechanisms[crossings_[i].laser];
         // What a player sees: the fence's light and how long it has been out.
         SceneObject* fence = SceneObject::Find("LaserPlatform_" + m.id);
         const Animator* anim = fence ? fence->GetComponent<Animator>() : nullptr;
+        if (!anim) return false;
         const float cycle = m.onSeconds + m.offSeconds;
-        float phase = 0.0f;
-        if (anim) phase = std::fmod(anim->normalizedTime(), 1.0f) * cycle;
-        const float offLeft = phase >= m.onSeconds ? cycle - phase : 0.0f;
-        // Rolling from a stop through the beams (about a tile and a half) takes a second.
-        const float needed =
-            1.1f + 0.6f * static_cast<float>(c.last - c.first) * AutoRoute::kSpacing;
-        if (offLeft >= needed) {
-            passing_ = i;
+        const float phase = std::fmod(anim->normalizedTime(), 1.0f) * cycle;
+        // The ball may be a little late, the more so the further it has to go.
+        const float in = times[2 * (i - first)], out = times[2 * (i - first) + 1];
+        if (out == kInf) return false;
+        const float from = in - kBeamEarly, to = out * (1.0f + kBeamLate) + kBeamLateFixed;
+        for (float t = from; t <= to + 1e-4f; t += 0.02f) {
+            const float at = std::fmod(std::fmod(phase + t, cycle) + cycle, cycle);
+            if (at < m.onSeconds) return false;
+        }
+    }
+    return true;
+}
+
+int AutoPlayer::LaserHold(float speed) {
+    const auto& s = route_.samples;
+    const int n = static_cast<int>(crossings_.size());
+    for (int i = 0; i < n; ++i) {
+        const Crossing& c = crossings_[i];
+        if (progress_ > c.last) continue;  // behind the ball
+        // Fences with no room to stop between them are passed in one go.
+        int chain = i;
+        while (chain + 1 < n &&
+               s[crossings_[chain + 1].first].s - s[crossings_[chain].last].s < kRoomBetween)
+            ++chain;
+        int hold = c.first;
+        while (hold > 0 && s[c.first].s - s[hold].s < kHoldBefore) --hold;
+        const float toHold = s[hold].s - s[progress_].s;
+        const float stopping = speed * speed / (2.0f * AutoRoute::kBrake);
+        if (i <= passing_) {
+            // Let through; but when it would no longer make it and can still stop, it waits.
+            if (toHold <= stopping || CrossingFits(i, chain, speed)) return -1;
+            passing_ = i - 1;
+            briskUntil_ = -1;
+            return hold;
+        }
+        // Decide only near the fence, where the ball's speed says when it gets there; from
+        // further away, roll on towards the spot where it would wait.
+        if (toHold > stopping + kDecideBefore) return hold;
+        if (progress_ <= hold && CrossingFits(i, chain, speed)) {
+            passing_ = chain;
+            briskUntil_ = crossings_[chain].last;
             return -1;
         }
-        // Wait far enough before the beams that a touch is impossible.
-        int hold = c.first;
-        while (hold > 0 && route_.samples[c.first].s - route_.samples[hold].s < 0.35f) --hold;
         return hold;
     }
     return -1;
@@ -367,6 +468,15 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
         const auto& obj = items[visit.item];
         const bool gone = !obj || obj->IsDestroying();
         if (gone || (progress_ >= visit.sample && Len(p - s[visit.sample].p) < kReachedVisit)) {
+            // Taken on the way in: where the route comes back out of the detour past the
+            // ball, go on from there.
+            if (gone && progress_ < visit.sample) {
+                int out = progress_;
+                for (int k = visit.sample; k < std::min(last, 2 * visit.sample - progress_ + 2);
+                     ++k)
+                    if (Len(s[k].p - p) <= Len(s[out].p - p) + 1e-3f) out = k;
+                progress_ = out;
+            }
             ++nextVisit_;
             continue;
         }
@@ -374,7 +484,8 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
         break;
     }
     // Before a timed fence: wait for its gap.
-    if (const int hold = LaserHold(p); hold >= 0 && hold < gate) gate = std::max(hold, progress_);
+    const int laserHold = LaserHold(Len(v));
+    if (laserHold >= 0 && laserHold < gate) gate = std::max(laserHold, progress_);
     if (const int hold = CannonHold(); hold >= 0 && hold < gate) gate = std::max(hold, progress_);
 
     // Where on the route the ball is: the nearest sample a little behind or ahead.
@@ -394,14 +505,28 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     const float speed = Len(v);
     const float look = kLookBase + kLookPerSpeed * speed;
     int target = progress_;
-    while (target < gate && s[target].s - s[progress_].s < look) ++target;
+    while (target < gate && s[target].s - s[progress_].s < look) {
+        // Where the route doubles back (into a corner for a coin and out), aim at the turn
+        // first: aiming past it would point back at the ball and hold it there.
+        if (target > progress_ && Len(s[target].p - p) > 0.1f &&
+            Len(s[target + 1].p - p) < Len(s[target].p - p) - 1e-4f)
+            break;
+        ++target;
+    }
     Vector2 toTarget = s[target].p - p;
     const float distance = Len(toTarget);
     Vector2 wanted(0.0f);
     if (distance > 1e-4f) {
         // Speeding up for a climb: the speed wanted ahead, not here.
-        const float cruise =
+        float cruise =
             level->hasHeights ? std::max(s[progress_].speed, s[target].speed) : s[progress_].speed;
+        // Through a fence's gap without dawdling; waiting for one, brake in time to stop short
+        // of its beams.
+        if (progress_ <= briskUntil_) cruise = std::max(cruise, kCrossSpeed);
+        if (laserHold >= 0 && laserHold == gate)
+            cruise = std::min(cruise, std::sqrt(2.0f * AutoRoute::kBrake *
+                                                std::max(s[gate].s - s[progress_].s, 0.0f)) +
+                                          0.15f);
         // Held at a visit whose item is still there, or at the route's end: slow down with
         // the distance left, so the ball stops there rather than rolling past.
         const bool held =
@@ -464,12 +589,36 @@ void AutoPlayer::Ride(const Vector2& p, const Vector2& v) {
     }
     const Vector2 deck = LevelFromWorld(platform_->transform()->position());
     const Vector2 near = Flat(level->CellCentre(m.cell)), far = Flat(level->CellCentre(m.to));
-    // Where in its round it is: standing at the near end, going, standing at the far end.
+    // It gets on at either end: the one beside the floor it waits on.
+    const bool fromNear = Len(boarding - near) <= Len(boarding - far);
+    const Vector2 on = fromNear ? near : far, off = fromNear ? far : near;
+    // Where in its round it is: standing at the near end, going, standing at the far end,
+    // coming back; and so when it next stands at either end, and until when.
     const float way = Len(far - near);
     const double oneWay = way / std::max(mover->speed, 0.01f);
-    const double cycle = 2.0 * (oneWay + mover->pause);
-    const double t = std::fmod(mover->travelledSeconds(), cycle);
-    // Seek a point, arriving there slowly; ride: keep to the deck's centre as it goes.
+    const double pause = mover->pause;
+    const double cycle = 2.0 * (oneWay + pause);
+    const double t = mover->moving ? std::fmod(mover->travelledSeconds(), cycle) : 0.0;
+    auto window = [&](bool atNear, double& from, double& until) {
+        const double begins = atNear ? 0.0 : pause + oneWay;
+        double d = std::fmod(t - begins + cycle, cycle);  // seconds since it last got there
+        if (!mover->moving && atNear) {
+            from = 0.0;
+            until = kInf;
+        } else if (d < pause) {
+            from = 0.0;
+            until = pause - d;
+        } else {
+            from = cycle - d;
+            until = from + pause;
+        }
+    };
+    Vector2 deckVelocity(0.0f);
+    if (mover->moving && t >= pause && t < pause + oneWay)
+        deckVelocity = (far - near) / way * mover->speed;
+    if (mover->moving && t >= 2.0 * pause + oneWay)
+        deckVelocity = (near - far) / way * mover->speed;
+    // Seek a point, arriving there slowly, carried at `carried` as well.
     auto seek = [&](Vector2 target, Vector2 carried, float cruise) {
         const Vector2 d = target - p;
         const float dist = Len(d);
@@ -479,26 +628,67 @@ void AutoPlayer::Ride(const Vector2& p, const Vector2& v) {
                 d / dist * std::min(cruise, std::sqrt(2.0f * AutoRoute::kBrake * dist) * 0.8f);
         Tilt(wanted, v);
     };
-    Vector2 deckVelocity(0.0f);
-    if (t >= mover->pause && t < mover->pause + oneWay)
-        deckVelocity = (far - near) / way * mover->speed;
-    if (t >= 2.0 * mover->pause + oneWay) deckVelocity = (near - far) / way * mover->speed;
+    const Vector2 outward = (landing - off) / std::max(Len(landing - off), 1e-4f);
     switch (ridePhase_) {
-        case 0:  // wait on the floor until it stands at the near end with time to get on
-            seek(boarding, Vector2(0.0f), 0.8f);
-            if (mover->moving && Len(deck - near) < 0.03f && t < mover->pause - 1.2) ridePhase_ = 1;
-            break;
+        case 0: {  // wait on the floor; go so as to reach the deck's edge as it gets there
+            double from = 0.0, until = 0.0;
+            window(fromNear, from, until);
+            // Seconds to the floor's edge, and to well onto the deck, seeking as below.
+            const float edge = Len(on - p) - 0.5f, deep = Len(on - p) - kDeckDeep;
+            const std::vector<float> times =
+                TimesStraight({edge - kGapMargin, deep}, Len(v), Len(on - p), kBoardSpeed);
+            const bool onTime = times[0] + kGapEarly >= from && times[1] + kDeckLate <= until;
+            if (Len(p - boarding) < 0.6f && onTime)
+                ridePhase_ = 1;
+            else
+                seek(boarding, Vector2(0.0f), 0.8f);
+            if (ridePhase_ == 0) break;
+            [[fallthrough]];
+        }
         case 1:  // roll onto its middle
-            seek(deck, deckVelocity, 0.9f);
+            seek(deck, deckVelocity, kBoardSpeed);
             if (Len(p - deck) < 0.12f) ridePhase_ = 2;
             break;
-        case 2:  // keep still on it until it stands at the far end
-            seek(deck, deckVelocity, 0.6f);
-            if (Len(deck - far) < 0.03f && t >= mover->pause + oneWay) ridePhase_ = 3;
-            break;
-        default:  // get off; the next leg starts on the floor
-            seek(landing, Vector2(0.0f), 0.8f);
+        case 2: {  // keep to its middle; edge forward as it nears the far end
+            double from = 0.0, until = 0.0;
+            window(!fromNear, from, until);
+            const bool there = Len(deck - off) < 0.03f && from <= 0.0;
+            if (there) {
+                ridePhase_ = 3;
+            } else {
+                const float lead =
+                    static_cast<float>(std::clamp((kLeadSeconds - from) / kLeadSeconds, 0.0, 1.0));
+                seek(deck + outward * (kLead * lead), deckVelocity, 0.6f);
+                break;
+            }
+            [[fallthrough]];
+        }
+        default:  // get off at once, briskly, then settle on the floor; the next leg starts there
+            if (Len(p - off) < kRideZone)
+                Tilt(outward * kBoardSpeed, v);
+            else
+                seek(landing, Vector2(0.0f), 0.8f);
             if (Len(p - landing) < 0.25f) NextLeg();
             break;
     }
+}
+
+std::vector<float> AutoPlayer::TimesStraight(const std::vector<float>& marks, float speed,
+                                             float distance, float cruise) const {
+    // The seek of Ride along a straight line to a point `distance` away.
+    const float most = kMaxTilt * accelPerG_;
+    std::vector<float> times;
+    float x = 0.0f, v = speed, t = 0.0f;
+    constexpr float dt = 1.0f / 60.0f;
+    while (times.size() < marks.size() && t < 8.0f) {
+        while (times.size() < marks.size() && x >= marks[times.size()]) times.push_back(t);
+        if (times.size() == marks.size()) break;
+        const float want = std::min(
+            cruise, std::sqrt(2.0f * AutoRoute::kBrake * std::max(distance - x, 0.0f)) * 0.8f);
+        v = std::max(v + std::clamp((want - v) * kVelocityGain, -most, most) * dt, 0.0f);
+        x += v * dt;
+        t += dt;
+    }
+    while (times.size() < marks.size()) times.push_back(kInf);
+    return times;
 }

@@ -64,7 +64,17 @@ private:
     void Push(const vx::Vector2& p, const vx::Vector2& v);
     void NextLeg();
     // Where the sample holding the ball before a timed fence is, or -1 when it may go on.
-    int LaserHold(const vx::Vector2& p);
+    int LaserHold(float speed);
+    // Whether the fences of crossings [first, last] are all out while the ball, rolling on
+    // from where it is at `speed`, passes their beams.
+    bool CrossingFits(int first, int last, float speed) const;
+    // Seconds the ball takes from where it is, at `speed` along the route, to reach each of
+    // the route distances `marks` (ascending), steering as Steer does.
+    // Up to sample `briskUntil` it rolls at least at the speed of a crossing.
+    std::vector<float> TimesTo(const std::vector<float>& marks, float speed, int briskUntil) const;
+    // The same on a straight line to a point `distance` away, seeking it as Ride does.
+    std::vector<float> TimesStraight(const std::vector<float>& marks, float speed, float distance,
+                                     float cruise) const;
     // The same before the sight of an aiming cannon: it goes just after a shot, when it can
     // be out of sight again before the next.
     int CannonHold();
@@ -79,7 +89,8 @@ private:
     std::vector<AutoRoute> stages_;  // legs to the buttons, then the route into the goal
     size_t stage_ = 0;
     std::vector<Crossing> crossings_;  // of the leg under way
-    int passing_ = -1;                 // the crossing the ball was let through
+    int passing_ = -1;                 // the last crossing the ball was let through
+    int briskUntil_ = -1;              // the sample up to which it rolls through a gap
     std::vector<Crossing> sights_;     // of the leg under way, by aiming cannons
     int passingSight_ = -1;
     int coverFor_ = -1;  // the sight the ball waits in cover before, since coverSince_

@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"four-boxes", 4, 0, 2}, Case{"four-plates-ball", 3, 0, 2},
                       Case{"box-and-lock", 1, 0, 2}, Case{"cannon-aiming", 0, 0, 2},
                       Case{"cannon-fixed", 0, 0, 2}, Case{"cannon-in-wall", 0, 0, 2},
-                      Case{"turn-gate", 0, 1, 2}),
+                      Case{"turn-gate", 0, 1, 2}, Case{"timed-fences", 0, 0, 2},
+                      Case{"platform-far-end", 0, 0, 2}, Case{"coins-before-ride", 0, 0, 3},
+                      Case{"switch-before-ride", 0, 0, 2}),
     [](const auto& info) {
         std::string name = info.param.board;
         for (char& ch : name)
