@@ -567,8 +567,8 @@ AutoRoute RollLeg(const LevelData& level, const LegSpec& spec, const std::vector
     return route;
 }
 
-// The legs of a plan as routes: coins are taken on any leg where they pay, and on the legs
-// before the last as many as the later legs could no longer reach of the two thirds.
+// The legs of a plan as routes, each taking the items it is the last to reach where they pay,
+// and enough coins that the later legs can still make up two thirds.
 std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegSpec>& specs) {
     const size_t count = specs.size();
     // The items each rolled leg can reach.
@@ -590,12 +590,22 @@ std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegSpec>
             out.push_back(specs[k].ready);
             continue;
         }
+        // Each item is planned on the last leg that can reach it: the one that passes it on
+        // the way to the goal when the way back is still open, else the last chance before
+        // the ball leaves it behind.
         std::vector<LevelItem> items;
-        int later = 0;  // coins a later leg could still take
+        int later = 0;  // coins a later leg plans
         for (size_t i = 0; i < level.items.size(); ++i) {
-            if (taken[i]) continue;
-            if (reach[k][i]) items.push_back(level.items[i]);
-            if (level.items[i].kind != ItemKind::Coin) continue;
+            if (taken[i] || !reach[k][i]) continue;
+            bool laterToo = false;
+            for (size_t j = k + 1; j < count && !laterToo; ++j) laterToo = reach[j][i];
+            if (!laterToo)
+                items.push_back(level.items[i]);
+            else if (level.items[i].kind == ItemKind::Coin)
+                ++later;
+        }
+        for (size_t i = 0; i < level.items.size(); ++i) {
+            if (taken[i] || reach[k][i] || level.items[i].kind != ItemKind::Coin) continue;
             for (size_t j = k + 1; j < count; ++j)
                 if (reach[j][i]) {
                     ++later;

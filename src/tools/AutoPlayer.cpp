@@ -47,9 +47,9 @@ constexpr float kHoldBefore = 0.3f;
 constexpr float kDecideBefore = 0.25f;
 constexpr float kRoomBetween = 0.9f;
 constexpr float kBeamEarly = 0.1f;
-constexpr float kBeamLate = 0.08f;
-constexpr float kBeamLateFixed = 0.12f;
-constexpr float kCrossSpeed = 0.9f;  // the least speed through a gap
+constexpr float kBeamLate = 0.05f;
+constexpr float kBeamLateFixed = 0.1f;
+constexpr float kCrossSpeed = 1.0f;  // the least speed through a gap
 // Platforms: the ball gets on at this speed; it must not reach the floor's edge before the
 // deck is there (less this), and must be this far from the deck's centre (well on it) before
 // it leaves again, with these margins in seconds. Riding, it edges this far forward on the
@@ -505,14 +505,7 @@ void AutoPlayer::Steer(const Vector2& p, const Vector2& v) {
     const float speed = Len(v);
     const float look = kLookBase + kLookPerSpeed * speed;
     int target = progress_;
-    while (target < gate && s[target].s - s[progress_].s < look) {
-        // Where the route doubles back (into a corner for a coin and out), aim at the turn
-        // first: aiming past it would point back at the ball and hold it there.
-        if (target > progress_ && Len(s[target].p - p) > 0.1f &&
-            Len(s[target + 1].p - p) < Len(s[target].p - p) - 1e-4f)
-            break;
-        ++target;
-    }
+    while (target < gate && s[target].s - s[progress_].s < look) ++target;
     Vector2 toTarget = s[target].p - p;
     const float distance = Len(toTarget);
     Vector2 wanted(0.0f);
