@@ -215,6 +215,7 @@ struct LegSpec {
     bool intoGoal = false;
     float holdSeconds = 0.0f;
     bool rolled = true;
+    bool stepOff = false;  // off a switch just pressed: straight off, no detour over it again
     AutoRoute ready;
 };
 
@@ -305,9 +306,10 @@ private:
         return tiles;
     }
 
-    void RollTo(PlanState& s, const std::vector<Tile>& tiles, Cell target,
-                float holdSeconds = 0.0f) const {
+    void RollTo(PlanState& s, const std::vector<Tile>& tiles, Cell target, float holdSeconds = 0.0f,
+                bool stepOff = false) const {
         LegSpec leg;
+        leg.stepOff = stepOff;
         leg.tiles = tiles;
         leg.from = s.at;
         leg.to = target;
@@ -463,7 +465,7 @@ private:
                     offScore = score;
                 }
             }
-            if (off.col >= 0) RollTo(s, next, off, gate.turnSeconds + 0.4f);
+            if (off.col >= 0) RollTo(s, next, off, gate.turnSeconds + 0.4f, true);
             return;
         }
         s.used[a.mechanism] = true;
@@ -486,7 +488,7 @@ private:
                      (toGoal[Index(off)] < 0 || toGoal[Index(c)] < toGoal[Index(off)])))
                     off = c;
             }
-            if (off.col >= 0) RollTo(s, next, off);
+            if (off.col >= 0) RollTo(s, next, off, 0.0f, true);
         }
     }
 
@@ -574,7 +576,7 @@ std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegSpec>
     // The items each rolled leg can reach.
     std::vector<std::vector<bool>> reach(count, std::vector<bool>(level.items.size(), false));
     for (size_t k = 0; k < count; ++k) {
-        if (!specs[k].rolled) continue;
+        if (!specs[k].rolled || specs[k].stepOff) continue;
         const std::vector<int> dist = Steps(level, specs[k].tiles, specs[k].from);
         for (size_t i = 0; i < level.items.size(); ++i) {
             const Cell c = level.items[i].cell;
