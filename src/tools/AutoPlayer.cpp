@@ -101,6 +101,17 @@ void AutoPlayer::Start() {
     if (pc && rb && pc->speed > 0.0f && rb->mass > 0.0f)
         accelPerG_ = pc->speed * Time::fixedDeltaTime / rb->mass * (5.0f / 7.0f);
     items.resize(level->items.size());
+    // Items not handed over (a scenario's autoplay): the coin or power-up the board shows on
+    // each item's cell.
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]) continue;
+        const LevelItem& it = level->items[i];
+        const auto tag = it.kind == ItemKind::Coin ? Tags::Moneda : Tags::Powerup2x;
+        for (SceneObject* o : SceneObject::FindGameObjectsWithTag(tag))
+            if (!o->IsDestroying() &&
+                Len(LevelFromWorld(o->transform()->position()) - Flat(it.position)) < 0.3f)
+                items[i] = o;
+    }
     coinsAtStart_ = CoinsLeft();
     // The boxes as the board shows them, each matched to the box of the level it stands on.
     boxes_.assign(level->mechanisms.size(), {});
