@@ -166,8 +166,21 @@ bool ShadowPass::Run(const std::vector<MeshItem>& meshes, FrameLight& light, Gpu
         glClear(GL_DEPTH_BUFFER_BIT);
         glClearDepth(1.0);
         glDepthFunc(GL_GREATER);
-        for (const MeshItem* m : stillReceivers_) DrawCaster(*m, cache, stats);
-        for (const MeshItem* m : still_) DrawCaster(*m, cache, stats);
+        // A face turned from the light shows no shadow (its light is nil either way): only
+        // faces towards it count, or the underside of a board would stretch every reach
+        // down through it.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        for (const auto* list : {&stillReceivers_, &still_})
+            for (const MeshItem* m : *list) {
+                const Material* mat = m->renderer->material.get();
+                if (mat && mat->doubleSided)
+                    glDisable(GL_CULL_FACE);
+                else
+                    glEnable(GL_CULL_FACE);
+                DrawCaster(*m, cache, stats);
+            }
+        glDisable(GL_CULL_FACE);
         ReadStillDepth(light.viewProj);
         glDepthFunc(GL_LESS);
         glEnable(GL_POLYGON_OFFSET_FILL);
