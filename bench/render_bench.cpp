@@ -18,9 +18,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -239,7 +241,7 @@ struct Paced {
 
 // Frames as the game's own loop makes them (the 60 fps cap, real time), timed from present
 // to present; CPU of every thread of the process (llvmpipe draws on its own threads).
-Paced MeasurePaced(WindowHost& host, int frames) {
+Paced MeasurePaced(WindowHost& host, int frames, const std::function<void(int)>& beforeFrame = {}) {
     Paced p;
     std::vector<double> presents;
     presents.reserve(static_cast<size_t>(frames));
@@ -248,6 +250,7 @@ Paced MeasurePaced(WindowHost& host, int frames) {
     int reused = 0;
     double redraw = 0;
     for (int i = 0; i < frames; ++i) {
+        if (beforeFrame) beforeFrame(i);
         host.PacedStep();
         presents.push_back(host.lastPresentedAt());
         reused += Renderer::LastStats().stillLayerReused > 0 ? 1 : 0;
@@ -279,7 +282,7 @@ Paced MeasurePaced(WindowHost& host, int frames) {
 
 struct Targets {
     bool measured = false;
-    Paced level, empty, timed;
+    Paced level, empty, timed, handheld;
     double rssMb = -1, programCores = -1;
     std::string note;
 };
@@ -347,6 +350,16 @@ void BM_Targets(benchmark::State& state) {
         Input::FeedScriptedAxis("Vertical", 0.6f);
         Input::FeedScriptedAxis("Horizontal", 0.25f);
         t.level = MeasurePaced(*w.host, kPacedFrames);
+        // A phone in the hand: the reading sways a little and trembles, so the camera
+        // moves every frame and the still layer is drawn again each time.
+        Input::FeedDeviceType(DeviceType::Handheld);
+        t.handheld = MeasurePaced(*w.host, kPacedFrames / 2, [](int i) {
+            const float s = static_cast<float>(i) / 60.0f;
+            const float tremble = 0.004f * std::sin(static_cast<float>(i) * 2.7f);
+            Input::FeedAcceleration(Vector3(0.05f * std::sin(s * 3.1f) + tremble,
+                                            -0.25f + 0.04f * std::cos(s * 2.3f) - tremble, -0.96f));
+        });
+        Input::FeedDeviceType(DeviceType::Desktop);
         // Where the time goes: each part of the frame finished and timed on its own.
         Renderer::SetPassTiming(true);
         t.timed = MeasurePaced(*w.host, kPacedFrames / 2);
@@ -397,6 +410,11 @@ void PrintTargets() {
                     "", l.uiRedrawPixels);
         std::printf("%-52s %-26s %.2f / %.2f ms (max %.1f)\n", "frame interval p50 / p95",
                     "p95 <= 17 ms", l.p50Ms, l.p95Ms, l.maxMs);
+        std::printf(
+            "%-52s %-26s %.2f ms (%.0f fps, %d of %d frames over the kept layer)\n",
+            ("CPU per frame, Level" + std::to_string(kTargetLevel) + " in a swaying hand").c_str(),
+            "", t.handheld.cpuMsPerFrame, t.handheld.fps, t.handheld.stillLayerReused,
+            t.handheld.frames);
         std::printf("%-52s %-26s %.2f ms\n", "CPU per frame, empty scene", "<= 1 ms",
                     t.empty.cpuMsPerFrame);
         std::printf("where a Level%d frame's time goes (wall ms, each part finished on its own):\n",

@@ -35,6 +35,15 @@ struct Overlay {
     std::function<bool(int, int)> draw;
 };
 
+// How the first camera moves: frames in a row that left the still layer's view, and frames
+// in a row that stayed where the frame before was.
+struct CameraMotion {
+    bool moving = false;
+    int movedInRow = 0, heldInRow = 0;
+    bool seen = false;
+    CameraView last;
+};
+
 // What lives with a GL context: programs, caches and the passes.
 struct Context {
     std::string device;
@@ -49,6 +58,7 @@ struct Context {
     OverlayPass overlay;
     FrameItems frame;
     StillLayer layer;
+    CameraMotion motion;
     Material fallback;
     int64_t framesSinceSweep = 0;
 };
@@ -403,8 +413,27 @@ bool DrawFromStillLayer(Context& c, RenderStats& stats, Camera& cam, const Camer
     // steps: the frame keeps the layer's camera while the difference stays under a
     // quarter of a pixel, so the picture stands still instead of being drawn anew.
     constexpr float kSamePlacePixels = 0.25f;
-    const bool kept = layer.Holds(signature, w, h) &&
-                      ScreenShift(layer.view(), now, scene, w, h) < kSamePlacePixels;
+    // A camera that keeps moving (a phone in the hand) would have the layer drawn again
+    // every frame, and then copying it in and out and shading shadows again twice only add
+    // to a whole frame: such frames are drawn whole until the camera has held still.
+    constexpr int kMovingFrames = 3, kHeldFrames = 2;
+    CameraMotion& motion = c.motion;
+    const bool held = motion.seen && ScreenShift(motion.last, now, scene, w, h) < kSamePlacePixels;
+    motion.last = now;
+    motion.seen = true;
+    motion.heldInRow = held ? motion.heldInRow + 1 : 0;
+    if (motion.moving) {
+        if (motion.heldInRow < kHeldFrames) return false;
+        motion.moving = false;
+    }
+    const bool holds = layer.Holds(signature, w, h);
+    const bool kept = holds && ScreenShift(layer.view(), now, scene, w, h) < kSamePlacePixels;
+    motion.movedInRow = holds && !kept ? motion.movedInRow + 1 : 0;
+    if (motion.movedInRow >= kMovingFrames) {
+        motion.moving = true;
+        motion.movedInRow = 0;
+        return false;
+    }
     const CameraView& cv = kept ? layer.view() : now;
     if (!kept) {
         if (!layer.Begin(w, h)) return false;

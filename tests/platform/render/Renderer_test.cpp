@@ -506,8 +506,9 @@ TEST_F(RendererTest, OverlayItemsShowWhereTheyAreNowAndNothingWhereTheyWere) {
 
 // The still layer changes how a frame is made, never what it shows: frame after frame, with
 // a ball rolling and casting its shadow over still floor and walls, a spinning block, a
-// wall whose colour changes in place, a ball that stops (and joins the still scene) and a
-// camera that moves, each picture equals the same frame drawn whole.
+// wall whose colour changes in place, a ball that stops (and joins the still scene), a
+// camera that moves and one that keeps moving (drawn whole until it holds still), each
+// picture equals the same frame drawn whole.
 TEST_F(RendererTest, FramesOverTheStillLayerEqualFramesDrawnWhole) {
     Camera* cam = MakeCamera(Vector3(0, 9, -6), Vector3(0, 0, 0));
     cam->clearFlags = CameraClearFlags::Skybox;
@@ -534,11 +535,31 @@ TEST_F(RendererTest, FramesOverTheStillLayerEqualFramesDrawnWhole) {
         int expectKept;  // 1 kept, 0 drawn again, -1 either
     };
     const Step steps[] = {
-        {-3.0f, true, false, 0, -1},     {-2.5f, true, false, 0, -1},  {-2.0f, true, false, 0, -1},
-        {-1.5f, true, false, 0, -1},     {-1.0f, true, false, 0, 1},   {-0.5f, true, false, 0, 1},
-        {0.0f, true, true, 0, 0},        {0.5f, true, false, 0, 1},    {0.5f, true, false, 0, -1},
-        {0.5f, true, false, 0, -1},      {0.5f, true, false, 0, -1},   {0.5f, true, false, 0, 1},
-        {0.5f, false, false, 0.001f, 1}, {1.0f, true, false, 4.0f, 0}, {1.5f, true, false, 0, 1},
+        {-3.0f, true, false, 0, -1},
+        {-2.5f, true, false, 0, -1},
+        {-2.0f, true, false, 0, -1},
+        {-1.5f, true, false, 0, -1},
+        {-1.0f, true, false, 0, 1},
+        {-0.5f, true, false, 0, 1},
+        {0.0f, true, true, 0, 0},
+        {0.5f, true, false, 0, 1},
+        {0.5f, true, false, 0, -1},
+        {0.5f, true, false, 0, -1},
+        {0.5f, true, false, 0, -1},
+        {0.5f, true, false, 0, 1},
+        {0.5f, false, false, 0.001f, 1},
+        {1.0f, true, false, 4.0f, 0},
+        {1.5f, true, false, 0, 1},
+        // A camera that keeps turning (a phone in the hand), then holds still again.
+        {1.5f, true, false, 1.0f, 0},
+        {1.5f, true, false, 1.0f, 0},
+        {1.5f, true, false, 1.0f, 0},
+        {1.5f, true, false, 1.0f, 0},
+        {1.5f, true, false, 1.0f, 0},
+        {1.5f, true, false, 0, 0},
+        {1.5f, true, false, 0, -1},
+        {1.5f, true, false, 0, -1},
+        {1.5f, true, false, 0, 1},
     };
     Sprite whole;
     int kept = 0, frame = 0;
