@@ -209,7 +209,7 @@ namespace {
 // One step of a plan: a leg rolled from a cell to a cell over the board as it stands then
 // (planned once the whole order is known, so that it can take coins on the way), or a push
 // or a ride ready made.
-struct LegSpec {
+struct LegPlan {
     std::vector<Tile> tiles;
     Cell from, to;
     bool intoGoal = false;
@@ -228,7 +228,7 @@ struct PlanState {
     std::vector<uint8_t> seen;  // cells reached in some leg
     bool goalLocked = false;
     Cell at;
-    std::vector<LegSpec> legs;
+    std::vector<LegPlan> legs;
 };
 
 // A thing to do next: press a button, push a box onto a plate, ride a platform.
@@ -247,7 +247,7 @@ public:
 
     // The legs of the first order found, nearest action first, trying the next nearest where
     // that leads nowhere; false when none opens the way to the goal.
-    bool Plan(std::vector<LegSpec>& out) {
+    bool Plan(std::vector<LegPlan>& out) {
         PlanState s;
         s.flipped.assign(n_, false);
         s.used.assign(n_, false);
@@ -308,7 +308,7 @@ private:
 
     void RollTo(PlanState& s, const std::vector<Tile>& tiles, Cell target, float holdSeconds = 0.0f,
                 bool stepOff = false) const {
-        LegSpec leg;
+        LegPlan leg;
         leg.stepOff = stepOff;
         leg.tiles = tiles;
         leg.from = s.at;
@@ -405,7 +405,7 @@ private:
             for (const AutoPlan::Push::Run& run : a.push.runs) {
                 const Cell behind{run.from.col - run.dir.col, run.from.row - run.dir.row};
                 if (!(behind == s.at)) RollTo(s, Walls(s), behind);
-                LegSpec push;
+                LegPlan push;
                 push.rolled = false;
                 push.ready = PushLeg(level_, a.box, run);
                 s.legs.push_back(std::move(push));
@@ -425,7 +425,7 @@ private:
         if (!(a.cell == s.at)) RollTo(s, Walls(s), a.cell);
         if (m.kind == MechanismKind::Platform) {
             // Wait at the platform's end, get on, ride, get off on the far side.
-            LegSpec leg;
+            LegPlan leg;
             leg.rolled = false;
             AutoRoute& ride = leg.ready;
             ride.ok = true;
@@ -508,14 +508,14 @@ private:
         return key;
     }
 
-    bool Search(PlanState s, int depth, std::vector<LegSpec>& out) {
+    bool Search(PlanState s, int depth, std::vector<LegPlan>& out) {
         if (depth > 2 * n_ || ++nodes_ > kMaxNodes) return false;
         const std::vector<Tile> tiles = Walls(s);
         const std::vector<int> dist = Steps(level_, tiles, s.at);
         for (size_t c = 0; c < dist.size(); ++c)
             if (dist[c] >= 0) s.seen[c] = 1;
         if (!s.goalLocked && dist[Index(level_.goal)] >= 0) {
-            LegSpec last;
+            LegPlan last;
             last.tiles = tiles;
             last.from = s.at;
             last.to = level_.goal;
@@ -544,22 +544,22 @@ private:
 
 // The route of a rolled leg, taking the items in `items` where they pay, and at least
 // `required` of their coins when it can.
-AutoRoute RollLeg(const LevelData& level, const LegSpec& spec, const std::vector<LevelItem>& items,
+AutoRoute RollLeg(const LevelData& level, const LegPlan& plan, const std::vector<LevelItem>& items,
                   int required) {
     LevelData leg = level;
-    leg.tiles = spec.tiles;
-    leg.ballStart = spec.from;
-    leg.ballStartPosition = level.CellCentre(spec.from);
+    leg.tiles = plan.tiles;
+    leg.ballStart = plan.from;
+    leg.ballStartPosition = level.CellCentre(plan.from);
     leg.items = items;
-    if (!spec.intoGoal) {
+    if (!plan.intoGoal) {
         // The planner's goal moved onto the leg's end.
         leg.tiles[static_cast<size_t>(level.goal.row * level.width + level.goal.col)] = Tile::Wall;
-        leg.tiles[static_cast<size_t>(spec.to.row * level.width + spec.to.col)] = Tile::Goal;
-        leg.goal = spec.to;
-        leg.goalPosition = level.CellCentre(spec.to);
+        leg.tiles[static_cast<size_t>(plan.to.row * level.width + plan.to.col)] = Tile::Goal;
+        leg.goal = plan.to;
+        leg.goalPosition = level.CellCentre(plan.to);
     }
     AutoRoute route = PlanRoute(leg, required);
-    route.holdSeconds = spec.holdSeconds;
+    route.holdSeconds = plan.holdSeconds;
     // Visits name the items of the whole level.
     for (AutoRoute::Visit& v : route.visits) {
         const LevelItem& it = items[v.item];
@@ -571,13 +571,13 @@ AutoRoute RollLeg(const LevelData& level, const LegSpec& spec, const std::vector
 
 // The legs of a plan as routes, each taking the items it is the last to reach where they pay,
 // and enough coins that the later legs can still make up two thirds.
-std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegSpec>& specs) {
-    const size_t count = specs.size();
+std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegPlan>& plans) {
+    const size_t count = plans.size();
     // The items each rolled leg can reach.
     std::vector<std::vector<bool>> reach(count, std::vector<bool>(level.items.size(), false));
     for (size_t k = 0; k < count; ++k) {
-        if (!specs[k].rolled || specs[k].stepOff) continue;
-        const std::vector<int> dist = Steps(level, specs[k].tiles, specs[k].from);
+        if (!plans[k].rolled || plans[k].stepOff) continue;
+        const std::vector<int> dist = Steps(level, plans[k].tiles, plans[k].from);
         for (size_t i = 0; i < level.items.size(); ++i) {
             const Cell c = level.items[i].cell;
             reach[k][i] = dist[static_cast<size_t>(c.row * level.width + c.col)] >= 0;
@@ -588,8 +588,8 @@ std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegSpec>
     int coins = 0;
     std::vector<AutoRoute> out;
     for (size_t k = 0; k < count; ++k) {
-        if (!specs[k].rolled) {
-            out.push_back(specs[k].ready);
+        if (!plans[k].rolled) {
+            out.push_back(plans[k].ready);
             continue;
         }
         // Each item is planned on the last leg that can reach it: the one that passes it on
@@ -614,8 +614,8 @@ std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegSpec>
                     break;
                 }
         }
-        const int need = specs[k].intoGoal ? required - coins : required - coins - later;
-        AutoRoute route = RollLeg(level, specs[k], items, std::max(need, 0));
+        const int need = plans[k].intoGoal ? required - coins : required - coins - later;
+        AutoRoute route = RollLeg(level, plans[k], items, std::max(need, 0));
         for (const AutoRoute::Visit& v : route.visits) {
             taken[static_cast<size_t>(v.item)] = true;
             if (level.items[static_cast<size_t>(v.item)].kind == ItemKind::Coin) ++coins;
@@ -626,8 +626,8 @@ std::vector<AutoRoute> Routes(const LevelData& level, const std::vector<LegSpec>
 }
 
 std::vector<AutoRoute> PlanLegs(const LevelData& level, bool crossFire) {
-    std::vector<LegSpec> specs;
-    if (LegPlanner(level, crossFire).Plan(specs)) return Routes(level, specs);
+    std::vector<LegPlan> plans;
+    if (LegPlanner(level, crossFire).Plan(plans)) return Routes(level, plans);
     AutoRoute none;
     none.error = "no order of the level's buttons and platforms opens the way to the goal";
     return {none};
