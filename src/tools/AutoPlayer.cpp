@@ -35,9 +35,9 @@ constexpr float kMaxTilt = 0.25f;
 constexpr float kVelocityGain = 4.0f;  // per second: how hard a speed error is corrected
 constexpr float kLookBase = 0.3f;
 constexpr float kLookPerSpeed = 0.3f;  // lookahead grows with speed (seconds)
-constexpr float kReachedVisit = 0.2f;
-constexpr float kRunUpBoost = 1.5f;  // wanted speed on a run-up, beyond the planned one
-constexpr float kRetreat = 1.5f;
+constexpr float kReachedVisit = 0.2f;  // a visit whose item would not go counts as done here
+constexpr float kRunUpBoost = 1.5f;    // wanted speed on a run-up, beyond the planned one
+constexpr float kRetreat = 1.5f;       // how far back it rolls for another run-up
 // Timed fences: the ball touches a beam (0.14 thick) this close to its line; it waits this far
 // before that, decides this much further back than it needs to stop, and passes fences with
 // less room than this between them in one go. The margins on the crossing's timing: early,
@@ -62,9 +62,7 @@ constexpr float kGapEarly = 0.02f;
 constexpr float kDeckLate = 0.1f;
 constexpr float kLead = 0.3f;
 constexpr double kLeadSeconds = 0.4;
-constexpr float kRideZone = 0.45f + LevelConstants::kBallRadius +
-                            0.05f;  // how far back it rolls for another run-up  // a visit whose
-                                    // item would not go counts as done here
+constexpr float kRideZone = 0.45f + LevelConstants::kBallRadius + 0.05f;
 
 float Len(Vector2 v) {
     return AutoPlan::Length(v);

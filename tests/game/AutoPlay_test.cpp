@@ -60,6 +60,19 @@ protected:
         return "level " + std::to_string(number) + "\nname Test\nthree-star-time 60\nmap\n" + map +
                "end\n" + items;
     }
+    // A copy of the shipped data holding only these levels, for runs of the game on it.
+    fs::path ShippedDataWith(const std::vector<int>& levels) const {
+        const fs::path source(VEXOL_SOURCE_DATA_DIR), shipped = dir / "shipped";
+        fs::create_directories(shipped / "levels");
+        for (const auto& e : fs::directory_iterator(source))
+            if (e.path().filename() != "levels")
+                fs::copy(e.path(), shipped / e.path().filename(), fs::copy_options::recursive);
+        for (int n : levels) {
+            const fs::path file = LevelFile::PathForLevel(n).filename();
+            fs::copy_file(source / "levels" / file, shipped / "levels" / file);
+        }
+        return shipped;
+    }
 };
 
 // ---------------------------------------------------------------- the shipped levels
@@ -367,12 +380,7 @@ TEST_F(AutoPlayTest, CommandLinePlaysOneLevelAndRefusesBadArguments) {
     }
 
     // A level number in range whose file is missing: shipped data that holds level 1 only.
-    const fs::path shipped = dir / "shipped";
-    fs::create_directories(shipped / "levels");
-    fs::copy(fs::path(VEXOL_SOURCE_DATA_DIR) / "lang", shipped / "lang",
-             fs::copy_options::recursive);
-    fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "levels" / "level001.txt",
-                  shipped / "levels" / "level001.txt");
+    const fs::path shipped = ShippedDataWith({1});
     GameRun missing =
         RunGame("--headless --autoplay 2" + data, "VEXOL_DATA_DIR_SHIPPED=" + shipped.string());
     EXPECT_EQ(missing.code, 2) << missing.out;
@@ -390,16 +398,7 @@ TEST_P(AllOfAStage, CommandLineClearsEveryLevelAndPrintsItsTable) {
         if (StageThemes::StageOf(n) == stage) levels.push_back(n);
     if (levels.empty()) GTEST_SKIP() << "no level of stage " << stage << " is shipped";
 
-    const fs::path shipped = dir / "shipped";
-    const fs::path source(VEXOL_SOURCE_DATA_DIR);
-    fs::create_directories(shipped / "levels");
-    for (const auto& e : fs::directory_iterator(source))
-        if (e.path().filename() != "levels")
-            fs::copy(e.path(), shipped / e.path().filename(), fs::copy_options::recursive);
-    for (int n : levels) {
-        const fs::path file = LevelFile::PathForLevel(n).filename();
-        fs::copy_file(source / "levels" / file, shipped / "levels" / file);
-    }
+    const fs::path shipped = ShippedDataWith(levels);
     GameRun all = RunGame("--headless --autoplay all --data-dir " + (dir / "data").string(),
                           "VEXOL_DATA_DIR_SHIPPED=" + shipped.string());
     EXPECT_EQ(all.code, 0) << all.out;
@@ -415,12 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Data, AllOfAStage, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 TEST_F(AutoPlayTest, AllWithARefusedLevelFilePlaysTheOthersAndExitsTwo) {
-    const fs::path shipped = dir / "shipped";
-    fs::create_directories(shipped / "levels");
-    fs::copy(fs::path(VEXOL_SOURCE_DATA_DIR) / "lang", shipped / "lang",
-             fs::copy_options::recursive);
-    fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "levels" / "level001.txt",
-                  shipped / "levels" / "level001.txt");
+    const fs::path shipped = ShippedDataWith({1});
     std::ofstream(shipped / "levels" / "level002.txt") << "level 2\nname Broken\nmap\n#Q#\nend\n";
     GameRun r = RunGame("--headless --autoplay all --data-dir " + (dir / "data").string(),
                         "VEXOL_DATA_DIR_SHIPPED=" + shipped.string());
@@ -442,15 +436,9 @@ std::vector<fs::path> ScratchFolders(const fs::path& tmp) {
 TEST_F(AutoPlayTest, AllWithoutADataFolderSavesEachLevelInItsOwnScratchFolderOnly) {
     // Each level gets a fresh folder that is removed after it; nothing may keep writing to
     // the first level's folder once it is gone, and nothing may land in the player's own.
-    const fs::path shipped = dir / "shipped", tmp = dir / "tmp", home = dir / "home";
-    fs::create_directories(shipped / "levels");
+    const fs::path shipped = ShippedDataWith({1, 2, 3}), tmp = dir / "tmp", home = dir / "home";
     fs::create_directories(tmp);
     fs::create_directories(home);
-    for (const auto& e : fs::directory_iterator(fs::path(VEXOL_SOURCE_DATA_DIR)))
-        if (e.path().filename() != "levels")
-            fs::copy(e.path(), shipped / e.path().filename(), fs::copy_options::recursive);
-    for (const char* f : {"level001.txt", "level002.txt", "level003.txt"})
-        fs::copy_file(fs::path(VEXOL_SOURCE_DATA_DIR) / "levels" / f, shipped / "levels" / f);
     GameRun r = RunGame("--headless --autoplay all",
                         "env -u VEXOL_DATA_HOME VEXOL_DATA_DIR_SHIPPED=" + shipped.string() +
                             " TMPDIR=" + tmp.string() + " HOME=" + home.string() +

@@ -194,6 +194,37 @@ struct PixelRect {
     }
 };
 
+// The pixels a set of world points covers in a w x h viewport; a point behind the camera
+// makes the span the whole screen.
+struct ScreenSpan {
+    const CameraView& cv;
+    int w, h;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool behind = false;
+
+    void Add(const Vector3& p) {
+        const Vector4 q = cv.viewProj * Vector4(p, 1.0f);
+        if (q.w <= 1e-4f) {
+            behind = true;
+            return;
+        }
+        const float sx = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(w);
+        const float sy = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(h);
+        x0 = std::min(x0, sx);
+        y0 = std::min(y0, sy);
+        x1 = std::max(x1, sx);
+        y1 = std::max(y1, sy);
+    }
+    // Grown by pad pixels each way, inside the viewport.
+    PixelRect Rect(int pad) const {
+        if (behind) return {0, 0, w, h};
+        return {std::clamp(static_cast<int>(std::floor(x0)) - pad, 0, w),
+                std::clamp(static_cast<int>(std::floor(y0)) - pad, 0, h),
+                std::clamp(static_cast<int>(std::ceil(x1)) + pad, 0, w),
+                std::clamp(static_cast<int>(std::ceil(y1)) + pad, 0, h)};
+    }
+};
+
 // Where on screen (within the viewport w x h) the moving casters' shadows can fall on the
 // still receivers: each caster's box swept along the light down to the lowest receiver.
 std::vector<PixelRect> ShadowRects(const ShadowPass& shadow,
@@ -227,27 +258,13 @@ std::vector<PixelRect> ShadowRects(const ShadowPass& shadow,
             std::copy(reach, reach + 8, corners);
         else
             b.Corners(corners);
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        bool behind = false;
-        for (const Vector3& c : corners)
-            for (const Vector3& p : {c, c - light.toLight * drop}) {
-                const Vector4 q = cv.viewProj * Vector4(p, 1.0f);
-                if (q.w <= 1e-4f) {
-                    behind = true;
-                    break;
-                }
-                const float sx = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(w);
-                const float sy = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(h);
-                x0 = std::min(x0, sx);
-                y0 = std::min(y0, sy);
-                x1 = std::max(x1, sx);
-                y1 = std::max(y1, sy);
-            }
-        if (behind) return {all};
-        PixelRect r{std::clamp(static_cast<int>(std::floor(x0)) - 2, 0, w),
-                    std::clamp(static_cast<int>(std::floor(y0)) - 2, 0, h),
-                    std::clamp(static_cast<int>(std::ceil(x1)) + 2, 0, w),
-                    std::clamp(static_cast<int>(std::ceil(y1)) + 2, 0, h)};
+        ScreenSpan span{cv, w, h};
+        for (const Vector3& c : corners) {
+            span.Add(c);
+            span.Add(c - light.toLight * drop);
+        }
+        if (span.behind) return {all};
+        const PixelRect r = span.Rect(2);
         if (r.x0 < r.x1 && r.y0 < r.y1) rects.push_back(r);
     }
     // Join rectangles that overlap or would cost little more joined.
@@ -288,21 +305,9 @@ std::vector<PixelRect> ShadowRects(const ShadowPass& shadow,
 PixelRect ScreenRect(const Bounds& world, const CameraView& cv, int w, int h) {
     Vector3 corners[8];
     world.Corners(corners);
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const Vector3& c : corners) {
-        const Vector4 q = cv.viewProj * Vector4(c, 1.0f);
-        if (q.w <= 1e-4f) return {0, 0, w, h};
-        const float sx = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(w);
-        const float sy = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(h);
-        x0 = std::min(x0, sx);
-        y0 = std::min(y0, sy);
-        x1 = std::max(x1, sx);
-        y1 = std::max(y1, sy);
-    }
-    return {std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, w),
-            std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, h),
-            std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, w),
-            std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, h)};
+    ScreenSpan span{cv, w, h};
+    for (const Vector3& c : corners) span.Add(c);
+    return span.Rect(1);
 }
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
